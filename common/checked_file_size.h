@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 namespace kv {
 
@@ -11,7 +12,7 @@ namespace kv {
 // the attributes, "Error 2" reading the size, "Error 3" opening or closing), which the caller
 // waits for unless told not to. As a side effect the file becomes writable by its owner.
 // User-interface thread only.
-std::int32_t GetCheckedFileSize(std::string_view path,
+std::int32_t GetCheckedFileSize(const platform::files::Name& path,
                                 platform::BoxWait wait = platform::BoxWait::UntilClosed);
 
 }  // namespace kv
