@@ -27,8 +27,9 @@ CopyOutcome CopySongFiles(const std::vector<SongFile>& songs, std::string_view f
         if (starting)
             starting(i, song);
         // A row whose own file is not known names its file by its upper-case path.
-        const files::Name source =
-            song.source.text().empty() ? files::Name(song.folder + song.fileName) : song.source;
+        const files::Name source = song.source.text().empty()
+                                       ? files::Name::fromOutside(song.folder + song.fileName)
+                                       : song.source;
         const std::string target = std::string(folder) + "/" + song.fileName;
         const std::string key = kv::UpperCase(target);
         try {

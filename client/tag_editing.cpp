@@ -48,7 +48,7 @@ platform::files::Name TaSongSel::TagFile() const {
         kv::UpperCase(kv::ExtractFileName(shown)) == platform::fromFileName(Edit8->text()))
         return shownSongFile_;
     // The fields as the user may have typed them: a name from outside.
-    return platform::files::Name(TagFileSpec());
+    return platform::files::Name::fromOutside(TagFileSpec());
 }
 
 void TaSongSel::ShowGenreChoice(const std::string& name) {

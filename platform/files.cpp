@@ -89,7 +89,7 @@ namespace {
 // The functions below that take a name as text say so in their signature: it comes from
 // outside.
 std::string resolve(std::string_view outside) {
-    return resolve(Name(outside));
+    return resolve(Name::fromOutside(outside));
 }
 
 }  // namespace
@@ -311,7 +311,7 @@ void removeFile(std::string_view name) {
 
 void copyFile(const Name& from, std::string_view to) {
     const std::string source = resolve(from);
-    const std::string target = replacedFile(Name(to));
+    const std::string target = replacedFile(Name::fromOutside(to));
     const std::string failure = "Cannot copy " + source + " to " + target;
     std::error_code ec;
     // Copying a file onto itself would truncate it: it already is where it should be.
@@ -580,7 +580,7 @@ std::string readWholeFile(const Name& name) {
 }
 
 void writeWholeFileAtomically(std::string_view name, std::string_view bytes) {
-    const std::string target = replacedFile(Name(name));
+    const std::string target = replacedFile(Name::fromOutside(name));
     replaceFile(
         target, [bytes](int fd) { return writeAll(fd, bytes); }, std::nullopt,
         "I/O error: cannot write " + target);

@@ -12,25 +12,24 @@
 // matches nothing keeps the case it was given, so a new file is created as named.
 namespace platform::files {
 
-// A name handed to the functions below. A name from outside (settings, playlist and queue
-// lines, the other program's lines, the stored upper-case paths) is looked up as described
-// above. An exact name is one a folder listing gave (a scan): it is the file's own and is used
-// as it is, so a file that vanished is missing, never replaced by another whose name differs
-// only in case. Both are made on purpose: a text never becomes a name by itself, so every
-// place where a known file's name is handed on as an outside one shows in the code.
+// A name handed to the functions below, made in one of two named ways. A name from outside
+// (settings, playlist and queue lines, the other program's lines, a folder the user typed) is
+// looked up as described above: as it stands when such a file exists, else without regard to
+// case. An exact name is one a folder listing gave (a scan): it is the file's own and is used as
+// it is, so a file that vanished is missing, never replaced by another whose name differs only
+// in case. No text becomes a name any other way, so every place where text turns into a file
+// shows in the code.
 class Name {
   public:
     Name() = default;
-    explicit Name(std::string_view name) : text_(name) {}
-    static Name exact(std::string_view name) {
-        Name n(name);
-        n.exact_ = true;
-        return n;
-    }
+    static Name fromOutside(std::string_view text) { return Name(text, false); }
+    static Name exact(std::string_view listed) { return Name(listed, true); }
     const std::string& text() const { return text_; }
     bool isExact() const { return exact_; }
+    bool operator==(const Name&) const = default;
 
   private:
+    Name(std::string_view text, bool exact) : text_(text), exact_(exact) {}
     std::string text_;
     bool exact_ = false;
 };

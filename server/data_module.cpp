@@ -86,7 +86,7 @@ platform::files::Name TaDm::GetSongFile(std::int32_t index) const {
     if (main.SongFiles.size() == main.SongLibrary.size() &&
         kv::TrimRight(kv::ExtractFileName(main.SongFiles[at])) == kv::ExtractFileName(path))
         return platform::files::Name::exact(main.SongFiles[at]);
-    return platform::files::Name(path);
+    return platform::files::Name::fromOutside(path);
 }
 
 std::int32_t TaDm::CountQueuedForClient(std::string_view name) {

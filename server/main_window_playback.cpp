@@ -170,7 +170,7 @@ bool TaMain::PlayNextSong(int player) {
         // The record's own file: once it vanished the song is missing, whatever file differs
         // from it only in case. A record no scan made plays its path, looked up.
         const platform::files::Name file =
-            song.file.text().empty() ? platform::files::Name(path) : song.file;
+            song.file.text().empty() ? platform::files::Name::fromOutside(path) : song.file;
         ActivePlayer = player;
         // Its boxes stand while playback goes on.
         CurrentFileSize = kv::GetCheckedFileSize(file, platform::BoxWait::No);

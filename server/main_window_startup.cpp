@@ -140,13 +140,13 @@ void TaMain::FormShow() {
     SongFiles.clear();
     TaSetup& setup = *forms_.aSetup;
     if (platform::files::fileExists(
-            platform::files::Name(env_.programFolder + kConfigurationFile))) {
+            platform::files::Name::fromOutside(env_.programFolder + kConfigurationFile))) {
         setup.LoadConfig();
         setup.ReadSongs();
     } else {
         setup.ShowModal();
         if (!platform::files::fileExists(
-                platform::files::Name(env_.programFolder + kConfigurationFile))) {
+                platform::files::Name::fromOutside(env_.programFolder + kConfigurationFile))) {
             platform::dialogs().showMessage("You need to setup configuration first.");
             env_.endProgram();
             return;

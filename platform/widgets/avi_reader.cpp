@@ -272,7 +272,7 @@ Animation parseAvi(std::string_view bytes, std::string_view name) {
 
 Animation readAviFile(std::string_view fileName) {
     const std::string name(fileName);
-    const files::Name file(name);  // next to the program, looked up
+    const auto file = files::Name::fromOutside(name);  // next to the program, looked up
     if (!files::fileExists(file))
         throw Error("Cannot load the animation " + name + ": the file does not exist.");
     std::string bytes;

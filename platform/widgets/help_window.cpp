@@ -82,7 +82,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void HelpWindow::showTopic(const std::string& helpFile, int context) {
-    const std::string resolved = files::resolve(files::Name(helpFile));
+    const std::string resolved = files::resolve(files::Name::fromOutside(helpFile));
     const files::Name onDisk = files::Name::exact(resolved);
     if (resolved != fileName_ || !files::fileExists(onDisk)) {
         const std::string notFound = "Help file not found. (" + helpFile + ")";

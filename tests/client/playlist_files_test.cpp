@@ -171,7 +171,8 @@ TEST_F(PlaylistFilesTest, AFailedSaveShowsWhyAndChangesNothing) {
     EXPECT_NE(dialogs.textsOf(Kind::Error).at(0).find("NEW.PLY"), std::string::npos);
     EXPECT_EQ(songSel().PlaylistName(), "ROCK.PLY");
     EXPECT_EQ(list().topLevelItemCount(), 1);
-    EXPECT_FALSE(platform::files::fileExists(platform::files::Name(locked.path() + "/NEW.PLY")));
+    EXPECT_FALSE(platform::files::fileExists(
+        platform::files::Name::fromOutside(locked.path() + "/NEW.PLY")));
 }
 
 TEST_F(PlaylistFilesTest, AReadOnlyPlaylistIsKeptAndTheBoxNamesIt) {
@@ -295,12 +296,13 @@ TEST_F(CopyJobTest, CopiesEverySongReplacingWhatIsThereAndEndsSilently) {
 // user's hidden file that looks like a leftover. A song it replaces stays its owner's.
 TEST_F(CopyJobTest, OnlyLeftoversOfTheSongsItCopiesAreRemovedAndReplacedSongsKeepTheirOwner) {
     const std::string target = dir.mkdir("stick");
-    ASSERT_EQ(testing_support::RunKilledSave(testing_support::KillAt::Replace,
-                                             [&] {
-                                                 platform::files::copyFile(
-                                                     platform::files::Name(dir / "music/TWO.mp3"),
-                                                     target + "/TWO.MP3");
-                                             })
+    ASSERT_EQ(testing_support::RunKilledSave(
+                  testing_support::KillAt::Replace,
+                  [&] {
+                      platform::files::copyFile(
+                          platform::files::Name::fromOutside(dir / "music/TWO.mp3"),
+                          target + "/TWO.MP3");
+                  })
                   .end,
               testing_support::SaveRun::End::Killed);
     ASSERT_EQ(AllNames(target).size(), 1u);  // the killed copy's temporary

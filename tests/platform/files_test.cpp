@@ -25,35 +25,39 @@ TEST(Files, UpperCasedStoredPathFindsTheMixedCaseFile) {
     TempDir dir;
     const std::string real = dir.write("Music Lib/Song.mp3", "abc");
     std::string stored = dir.path() + "MUSIC LIB/SONG.MP3";
-    EXPECT_EQ(platform::files::resolve(platform::files::Name(stored)), real);
-    EXPECT_TRUE(platform::files::fileExists(platform::files::Name(stored)));
+    EXPECT_EQ(platform::files::resolve(platform::files::Name::fromOutside(stored)), real);
+    EXPECT_TRUE(platform::files::fileExists(platform::files::Name::fromOutside(stored)));
     EXPECT_TRUE(platform::files::folderExists(dir.path() + "music lib"));
     EXPECT_FALSE(platform::files::folderExists(stored));
-    EXPECT_FALSE(platform::files::fileExists(platform::files::Name(dir.path() + "MUSIC LIB")));
-    EXPECT_EQ(platform::files::fileSize(platform::files::Name(stored)), 3);
+    EXPECT_FALSE(
+        platform::files::fileExists(platform::files::Name::fromOutside(dir.path() + "MUSIC LIB")));
+    EXPECT_EQ(platform::files::fileSize(platform::files::Name::fromOutside(stored)), 3);
 }
 
 TEST(Files, ExactNameWinsAndOtherwiseTheFirstMatchInNameOrder) {
     TempDir dir;
     dir.write("b/x.mp3", "upper-first");
     dir.write("B/x.mp3", "exact");
-    EXPECT_EQ(platform::files::resolve(platform::files::Name(dir / "b/x.mp3")), dir / "b/x.mp3");
+    EXPECT_EQ(platform::files::resolve(platform::files::Name::fromOutside(dir / "b/x.mp3")),
+              dir / "b/x.mp3");
     // A component that exists as written is taken, then the next is matched inside it.
     dir.write("b/y.mp3", "2");
-    EXPECT_EQ(platform::files::resolve(platform::files::Name(dir / "b/Y.MP3")), dir / "b/y.mp3");
+    EXPECT_EQ(platform::files::resolve(platform::files::Name::fromOutside(dir / "b/Y.MP3")),
+              dir / "b/y.mp3");
     // Neither as written: the first match in name order ("Q" sorts before "q").
     dir.write("q.mp3", "1");
     dir.write("Q.MP3", "1");
-    EXPECT_EQ(platform::files::resolve(platform::files::Name(dir / "q.Mp3")), dir / "Q.MP3");
+    EXPECT_EQ(platform::files::resolve(platform::files::Name::fromOutside(dir / "q.Mp3")),
+              dir / "Q.MP3");
 }
 
 TEST(Files, ANewFileKeepsTheCaseItWasGiven) {
     TempDir dir;
     dir.mkdir("Play Lists");
     const std::string wanted = dir.path() + "PLAY LISTS/New List.PLY";
-    EXPECT_EQ(platform::files::resolve(platform::files::Name(wanted)),
+    EXPECT_EQ(platform::files::resolve(platform::files::Name::fromOutside(wanted)),
               dir / "Play Lists/New List.PLY");
-    File f(platform::files::Name(wanted), File::Mode::CreateReadWrite);
+    File f(platform::files::Name::fromOutside(wanted), File::Mode::CreateReadWrite);
     f.write("x");
     f.close();
     EXPECT_EQ(readFile(dir / "Play Lists/New List.PLY"), "x");
@@ -85,38 +89,44 @@ TEST(Files, ClearAttributesMakesTheFileWritable) {
     TempDir dir;
     const std::string f = dir.write("ro.mp3", "x");
     ::chmod(f.c_str(), 0444);
-    EXPECT_TRUE(platform::files::clearAttributes(platform::files::Name(dir.path() + "RO.MP3")));
+    EXPECT_TRUE(platform::files::clearAttributes(
+        platform::files::Name::fromOutside(dir.path() + "RO.MP3")));
     struct stat st {};
     ::stat(f.c_str(), &st);
     EXPECT_TRUE(st.st_mode & S_IWUSR);
-    EXPECT_FALSE(platform::files::clearAttributes(platform::files::Name(dir / "missing")));
+    EXPECT_FALSE(
+        platform::files::clearAttributes(platform::files::Name::fromOutside(dir / "missing")));
 }
 
 TEST(Files, CopyReplacesAndDeleteRemoves) {
     TempDir dir;
     const std::string a = dir.write("A.mp3", "new");
     const std::string b = dir.write("b.mp3", "old old old");
-    platform::files::copyFile(platform::files::Name(dir.path() + "a.MP3"), dir.path() + "B.MP3");
+    platform::files::copyFile(platform::files::Name::fromOutside(dir.path() + "a.MP3"),
+                              dir.path() + "B.MP3");
     EXPECT_EQ(readFile(b), "new");
     platform::files::removeFile(dir.path() + "a.mp3");
-    EXPECT_FALSE(platform::files::fileExists(platform::files::Name(a)));
+    EXPECT_FALSE(platform::files::fileExists(platform::files::Name::fromOutside(a)));
     EXPECT_THROW(platform::files::removeFile(a), platform::IoError);
-    EXPECT_THROW(platform::files::copyFile(platform::files::Name(a), b), platform::IoError);
+    EXPECT_THROW(platform::files::copyFile(platform::files::Name::fromOutside(a), b),
+                 platform::IoError);
 }
 
 TEST(Files, CopyOntoItselfKeepsTheFileAndAFailedCopyLeavesNoTemporary) {
     TempDir dir;
     const std::string a = dir.write("music/A.mp3", "song");
-    platform::files::copyFile(platform::files::Name(a),
+    platform::files::copyFile(platform::files::Name::fromOutside(a),
                               dir.path() + "MUSIC/a.MP3");  // the same file, another case
     EXPECT_EQ(readFile(a), "song");
     dir.write("stick/A.MP3", "old");
     const std::string target = dir / "stick/";
-    EXPECT_THROW(platform::files::copyFile(platform::files::Name(dir / "music/missing.mp3"),
-                                           target + "A.MP3"),
-                 platform::IoError);
-    EXPECT_THROW(platform::files::copyFile(platform::files::Name(a), target + "none/A.MP3"),
-                 platform::IoError);
+    EXPECT_THROW(
+        platform::files::copyFile(platform::files::Name::fromOutside(dir / "music/missing.mp3"),
+                                  target + "A.MP3"),
+        platform::IoError);
+    EXPECT_THROW(
+        platform::files::copyFile(platform::files::Name::fromOutside(a), target + "none/A.MP3"),
+        platform::IoError);
     EXPECT_EQ(readFile(target + "A.MP3"), "old");
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(target))
@@ -127,7 +137,7 @@ TEST(Files, CopyOntoItselfKeepsTheFileAndAFailedCopyLeavesNoTemporary) {
 TEST(Files, FileReadsSeeksAndReportsErrors) {
     TempDir dir;
     const std::string f = dir.write("data", "0123456789");
-    File in(platform::files::Name(f), File::Mode::Read);
+    File in(platform::files::Name::fromOutside(f), File::Mode::Read);
     EXPECT_EQ(in.size(), 10);
     in.seek(7);
     EXPECT_EQ(in.readSome(10), "789");
@@ -136,8 +146,10 @@ TEST(Files, FileReadsSeeksAndReportsErrors) {
     in.seek(8);
     EXPECT_THROW(in.read(3), platform::IoError);
     EXPECT_THROW(in.seek(-1), platform::IoError);
-    EXPECT_THROW(File(platform::files::Name(dir / "missing"), File::Mode::Read), platform::IoError);
-    EXPECT_THROW(File(platform::files::Name(dir.path()), File::Mode::Read), platform::IoError);
+    EXPECT_THROW(File(platform::files::Name::fromOutside(dir / "missing"), File::Mode::Read),
+                 platform::IoError);
+    EXPECT_THROW(File(platform::files::Name::fromOutside(dir.path()), File::Mode::Read),
+                 platform::IoError);
     EXPECT_THROW(in.write("x"), platform::IoError);  // opened read-only
 }
 
@@ -173,7 +185,8 @@ TEST(Files, ReadOnlyFileIsNotReplaced) {
          [&] { platform::files::writeWholeFileAtomically(dir.path() + "SONGQUE.KVC", "lost"); }},
         {"copy",
          [&] {
-             platform::files::copyFile(platform::files::Name(source), dir.path() + "SONGQUE.KVC");
+             platform::files::copyFile(platform::files::Name::fromOutside(source),
+                                       dir.path() + "SONGQUE.KVC");
          }},
     };
     for (const auto& c : cases) {
@@ -236,9 +249,9 @@ TEST(Files, AnExactNameThatVanishedIsMissingNotItsCaseTwin) {
 
     const Name exact = Name::exact(lower);
     EXPECT_FALSE(platform::files::fileExists(exact));
-    EXPECT_TRUE(platform::files::fileExists(platform::files::Name(lower)));
+    EXPECT_TRUE(platform::files::fileExists(platform::files::Name::fromOutside(lower)));
     EXPECT_EQ(platform::files::resolve(exact), lower);
-    EXPECT_EQ(platform::files::resolve(platform::files::Name(lower)), upper);
+    EXPECT_EQ(platform::files::resolve(platform::files::Name::fromOutside(lower)), upper);
     EXPECT_FALSE(platform::files::clearAttributes(exact));
     EXPECT_THROW(platform::files::fileSize(exact), platform::IoError);
     for (const File::Mode mode : {File::Mode::Read, File::Mode::ReadWrite})
@@ -283,7 +296,8 @@ TEST(Files, TheNextReplaceRemovesOnlyWhatKilledReplacesOfItsTargetLeft) {
     } writers[] = {
         {"atomic write",
          [](const std::string& f) { platform::files::writeWholeFileAtomically(f, "new bytes"); }},
-        {"copy", [&](const std::string& f) { platform::files::copyFile(Name(source), f); }},
+        {"copy",
+         [&](const std::string& f) { platform::files::copyFile(Name::fromOutside(source), f); }},
     };
     ASSERT_NE(::kill(424242, 0), 0);  // no process of that number runs
     for (const auto& writer : writers) {
@@ -333,8 +347,8 @@ TEST(Files, ATargetNameOf250BytesIsWrittenAndCopied) {
     platform::files::writeWholeFileAtomically(name, "second");
     EXPECT_EQ(testing_support::readFile(name), "second");
     const std::string copy = dir.mkdir("copy") + "/" + name.substr(dir.path().size());
-    platform::files::copyFile(Name(name), copy);
-    platform::files::copyFile(Name(name), copy);
+    platform::files::copyFile(Name::fromOutside(name), copy);
+    platform::files::copyFile(Name::fromOutside(name), copy);
     EXPECT_EQ(testing_support::readFile(copy), "second");
     EXPECT_EQ(NewEntries(dir.path(), {"copy"}).size(), 1u);  // no temporary stays
 }
@@ -361,7 +375,7 @@ TEST(Files, AReplacedFileKeepsItsOwnerGroupAndMode) {
     const std::string source = dir.write("song.mp3", "song");
     const std::function<void(const std::string&)> writers[] = {
         [](const std::string& f) { platform::files::writeWholeFileAtomically(f, "new"); },
-        [&](const std::string& f) { platform::files::copyFile(Name(source), f); },
+        [&](const std::string& f) { platform::files::copyFile(Name::fromOutside(source), f); },
     };
     for (const Attributes was : {Attributes{65534, 65534, 0640}, Attributes{1000, 100, 02660}}) {
         for (const auto& replace : writers) {
