@@ -70,8 +70,9 @@ class FolderRefusing {
             return;
         }
         save();
-        if (root_)
+        if (root_) {
             EXPECT_EQ(::seteuid(0), 0);
+        }
     }
 
   private:
