@@ -211,7 +211,7 @@ void TaMain::SaveSongQueue() {
         // autoload off), or one its owner made read-only, is not this queue's to delete.
         if (QueueFileOwned && platform::files::fileExists(platform::files::Name(file)) &&
             platform::files::mayReplace(file))
-            platform::files::removeFile(file);
+            platform::files::removeOrEmptyFile(file);  // an empty file reloads no queue
         return;
     }
     // Replaced in one step, so a failed write keeps the last queue instead of none.

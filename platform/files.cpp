@@ -482,6 +482,17 @@ void removeFile(std::string_view name) {
         throw IoError("Cannot delete " + path + ": " + errnoText());
 }
 
+void removeOrEmptyFile(std::string_view name) {
+    const std::string path = resolve(name);
+    if (::unlink(path.c_str()) == 0)
+        return;
+    const int error = errno;
+    if (!folderRefuses(error) || !writable(path))
+        throw IoError("Cannot delete " + path + ": " + std::strerror(error));
+    writeInPlace(
+        path, [](int) { return 0; }, "I/O error: cannot write " + path);
+}
+
 void removeDeadTemporaries(std::string_view folder, std::string_view mask) {
     std::string dir = folder.empty() ? std::string() : resolve(folder);
     if (!dir.empty() && dir.back() != '/')

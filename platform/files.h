@@ -57,6 +57,9 @@ bool clearAttributesNotThroughLinks(const Name& name);
 bool mayReplace(std::string_view name);
 
 void removeFile(std::string_view name);  // raises IoError
+// Removes the file; where its folder refuses that (as it may refuse a replace's temporary) but
+// the file may be written, the file is emptied in place instead. Raises IoError.
+void removeOrEmptyFile(std::string_view name);
 // Removes the temporaries that writes killed before their rename left in folder, of the files
 // whose names match mask (as listFiles matches it), when their writers no longer run; nothing
 // else. A program sweeps its own files at its start so (a replace sweeps its own file's).

@@ -636,5 +636,34 @@ TEST_F(StartUpTest, SettingsFromOtherEditorsKeepTheirKeysThroughTheClose) {
     }
 }
 
+// A queue emptied at the close, in a program folder its user may not write (the files are
+// that user's): the queue file cannot go, so it is emptied, and the next start loads nothing.
+TEST_F(StartUpTest, AQueueEmptiedWhereTheFolderRefusesItsRemovalIsEmptied) {
+    Library({"alpha.mp3"});
+    const std::string queue = dir.write("songque.kvc", "ALPHA.MP3\r\n");
+    const bool root = ::geteuid() == 0;
+    ::chmod(dir.path().c_str(), root ? 0755 : 0555);
+    ::chmod(queue.c_str(), 0666);
+    ::chmod((dir / "sonpad2.kvc").c_str(), 0666);
+    Create();
+    main().FormShow();
+    main().ListView1->clear();
+    if (root) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    main().close();
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(QueueFileExists());
+    EXPECT_EQ(QueueFile(), "");
+    Create();
+    main().FormShow();
+    EXPECT_EQ(main().ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 }  // namespace
 }  // namespace client_testing
