@@ -349,11 +349,10 @@ bool folderRefuses(int error) {
     return error == EACCES || error == EPERM;
 }
 
-// The whole of a file's bytes, read through fd from its start; the errno of a failure, or 0.
-int readAll(int fd, std::string& bytes) {
-    if (faulted(WriteCall::Read))
-        return errno;
-    std::vector<char> buffer(1 << 16);
+// Reads fd from its start to its end, chunk by chunk, each handed to take (which returns the
+// errno of a failure, or 0); the errno of the first failure, or 0.
+int readFromStart(int fd, size_t chunk, const std::function<int(std::string_view)>& take) {
+    std::vector<char> buffer(chunk);
     for (off_t at = 0;;) {
         const ssize_t r = ::pread(fd, buffer.data(), buffer.size(), at);
         if (r < 0 && errno == EINTR)
@@ -362,9 +361,20 @@ int readAll(int fd, std::string& bytes) {
             return errno;
         if (r == 0)
             return 0;
-        bytes.append(buffer.data(), static_cast<size_t>(r));
+        if (const int error = take({buffer.data(), static_cast<size_t>(r)}))
+            return error;
         at += r;
     }
+}
+
+// The whole of a file's bytes, read through fd; the errno of a failure, or 0.
+int readAll(int fd, std::string& bytes) {
+    if (faulted(WriteCall::Read))
+        return errno;
+    return readFromStart(fd, 1 << 16, [&bytes](std::string_view part) {
+        bytes += part;
+        return 0;
+    });
 }
 
 // Writes the file over its old bytes where no temporary can be made beside it: the old bytes
@@ -529,19 +539,8 @@ void copyFile(const Name& from, std::string_view to) {
             target,
             [in](int out) {
                 // From the source's start: a write in place may follow a failed temporary.
-                std::vector<char> buffer(1 << 18);
-                for (off_t at = 0;;) {
-                    const ssize_t r = ::pread(in, buffer.data(), buffer.size(), at);
-                    if (r < 0 && errno == EINTR)
-                        continue;
-                    if (r < 0)
-                        return errno;
-                    if (r == 0)
-                        return 0;
-                    if (const int error = writeAll(out, {buffer.data(), static_cast<size_t>(r)}))
-                        return error;
-                    at += r;
-                }
+                return readFromStart(in, 1 << 18,
+                                     [out](std::string_view part) { return writeAll(out, part); });
             },
             st.st_mode & 07777, failure);
     } catch (...) {
