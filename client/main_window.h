@@ -354,6 +354,7 @@ class TaMain : public QMainWindow {
     void AddQuickSelection(QPushButton* go);
     void LoadAnimations();
     void ReloadSongQueue();
+    void RemoveDeadTemporaries() const;
 
     // The client side of the line protocol (main_window_protocol.cpp): one handler a reply
     // type, each taking the upper-cased, trimmed payload.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
 #include <QSlider>
@@ -87,6 +88,7 @@ void TaMain::FormShow() {
             env_.endProgram();
         }
     }
+    RemoveDeadTemporaries();
     Playing = false;
     setup.ScanLocalSongs();
     if (!SongLibrary.empty())
@@ -108,6 +110,16 @@ void TaMain::FormShow() {
         }
     }
     FirstShow = false;
+}
+
+void TaMain::RemoveDeadTemporaries() const {
+    // What killed writes of this program's files left: of the settings, the queue, the
+    // playlists (the copies' folders are the user's, their leftovers go with their next copy).
+    platform::files::removeDeadTemporaries(AppDir, keys::kConfigFile);
+    platform::files::removeDeadTemporaries(AppDir, "songque.kvc");
+    const std::string playlists = kv::Trim(platform::fromFileName(forms_.aSetup->Edit2->text()));
+    if (!playlists.empty())
+        platform::files::removeDeadTemporaries(playlists, "*.PLY");
 }
 
 void TaMain::ReloadSongQueue() {
@@ -187,8 +199,9 @@ void TaMain::WriteCloseKeys() {
     save.WriteBool(keys::kAutoloadSongQue, forms_.aSetup->cbAutoloadsq->isChecked());
     try {
         save.Commit();
-    } catch (const platform::Error&) {
-        // The settings are lost, not the queue: it is still written below.
+    } catch (const platform::Error& e) {
+        // Said, and the queue is still written below.
+        ShowSaveFailure(e);
     }
 }
 
@@ -200,7 +213,7 @@ void TaMain::SaveSongQueue() {
         if (QueueFileOwned &&
             platform::files::fileExists(platform::files::Name::fromOutside(file)) &&
             platform::files::mayReplace(file))
-            platform::files::removeFile(file);
+            platform::files::removeOrEmptyFile(file);  // an empty file reloads no queue
         return;
     }
     // Replaced in one step, so a failed write keeps the last queue instead of none.

@@ -144,6 +144,11 @@ void TaSetup::LoadConfig() {
     }
 }
 
+void ShowSaveFailure(const platform::Error& failure) {
+    platform::dialogs().showMessage("Error while writing Configuration file.\n\n" +
+                                    std::string(failure.what()));
+}
+
 void TaSetup::PlaceMainWindow() {
     const std::string file = ConfigurationFile();
     if (!platform::files::fileExists(platform::files::Name::fromOutside(file)))
@@ -173,7 +178,9 @@ void TaSetup::SaveConfig() {
         save.WriteString(keys::FolderKey(static_cast<int>(i) + 1), folders[i]);
     try {
         save.Commit();
-    } catch (const std::exception&) {
+    } catch (const platform::Error& e) {
+        // The file is as it was; the reload below shows what it holds.
+        ShowSaveFailure(e);
     }
     LoadConfig();
 }

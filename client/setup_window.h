@@ -15,6 +15,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace platform {
+class Error;
+}
 namespace platform::widgets {
 class SpinEdit;
 }
@@ -93,5 +96,9 @@ class TaSetup : public platform::widgets::FormDialog {
     ClientForms& forms_;
     const ClientEnvironment& env_;
 };
+
+// The box of a settings save that failed: the configuration window's and the main window's
+// close's. The file is then as it was.
+void ShowSaveFailure(const platform::Error& failure);
 
 }  // namespace sonpad

@@ -11,7 +11,9 @@ namespace kv {
 std::int32_t GetCheckedFileSize(const platform::files::Name& path, platform::BoxWait wait) {
     std::int32_t result = 0;
     try {
-        platform::files::clearAttributes(path);  // status ignored, as asked
+        // Status ignored, as asked. Never through a link: a song that links to a file outside
+        // the folders must not make that file writable.
+        platform::files::clearAttributesNotThroughLinks(path);
     } catch (const std::exception&) {
         ShowErrorDlg("Error 1", wait);
         return 0;

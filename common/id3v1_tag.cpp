@@ -91,9 +91,27 @@ bool WriteTagBlock(const Id3v1TagBlock& block, const platform::files::Name& path
     platform::files::clearAttributes(path);
     File file(path, File::Mode::ReadWrite);
     const std::int64_t size = file.size();
-    const bool replace = HasTagMarker(readLast128(file));
-    file.seek(replace ? size - 128 : size);
-    file.write(std::string_view(block.data(), block.size()));
+    const std::string last = readLast128(file);
+    const bool replace = HasTagMarker(last);
+    const std::int64_t at = replace ? size - 128 : size;
+    try {
+        file.seek(at);
+        file.write(std::string_view(block.data(), block.size()));
+        file.flush();
+    } catch (const platform::Error&) {
+        // No part of a tag stays: the file goes back to its old bytes and length.
+        try {
+            if (replace) {
+                file.seek(at);
+                file.write(last);
+            }
+            file.truncate(size);
+            file.flush();
+        } catch (const platform::Error&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
     file.close();
     return true;
 }

@@ -29,7 +29,9 @@ void BuildId3v1Tag(std::string_view title, std::string_view artist, std::string_
                    std::string_view comment, std::string_view year, std::string_view genre,
                    Id3v1TagBlock& block);
 
-// Overwrites an existing block or appends one; makes the file writable first. Raises IoError.
+// Overwrites an existing block or appends one; makes the file writable first. The block reaches
+// the disk (fsync); a write that fails (a full disk) leaves the file's bytes and length as they
+// were, and raises IoError.
 bool WriteTagBlock(const Id3v1TagBlock& block, const platform::files::Name& path);
 
 bool WriteId3v1Tag(const platform::files::Name& path, std::string_view title,

@@ -16,9 +16,27 @@
 
 #include "platform/ascii.h"
 #include "platform/errors.h"
+#include "platform/write_faults.h"
 
 namespace platform::files {
 namespace {
+
+std::function<int(WriteCall)>& writeFault() {
+    static std::function<int(WriteCall)> fault;
+    return fault;
+}
+
+// True when the seam makes this call fail: errno then holds its error.
+bool faulted(WriteCall call) {
+    const auto& fault = writeFault();
+    if (!fault)
+        return false;
+    const int error = fault(call);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
 
 std::string errnoText() {
     return std::strerror(errno);
@@ -135,6 +153,38 @@ bool clearAttributes(const Name& name) {
     return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
+bool clearAttributesNotThroughLinks(const Name& name) {
+    const std::string path = resolve(name);
+    if (path.empty())
+        return false;
+    // Folder by folder, each opened without following a link, then the file itself.
+    int dir = ::open(path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    size_t pos = path.find_first_not_of('/');
+    for (size_t slash; dir >= 0 && (slash = path.find('/', pos)) != std::string::npos;
+         pos = path.find_first_not_of('/', slash)) {
+        const std::string part = path.substr(pos, slash - pos);
+        const int next = ::openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(dir);
+        dir = next;
+    }
+    if (dir < 0 || pos == std::string::npos) {
+        if (dir >= 0)
+            ::close(dir);
+        return false;
+    }
+    const int fd = ::openat(dir, path.c_str() + pos,
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    ::close(dir);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool cleared =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        ((st.st_mode & S_IWUSR) || ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0);
+    ::close(fd);
+    return cleared;
+}
+
 namespace {
 
 bool writable(const std::string& path) {
@@ -186,32 +236,46 @@ bool processRuns(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-// Removes the temporaries of the target ownName in folder whose writers no longer run: what
-// writes of this file killed before their rename left. Nothing else of the folder is touched.
-void removeLeftoversOf(const std::string& folder, std::string_view ownName) {
-    const std::string stem = temporaryStem(ownName);
+// The writer's process number a temporary's name ends in, when its writer no longer runs; the
+// own number is a process of that number that ended inside a write.
+bool writerEnded(std::string_view digits) {
+    if (digits.empty() || digits.size() > kProcessDigits || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const long long pid = std::stoll(std::string(digits));
+    // A number past what a process may have is no writer's.
+    return pid <= std::numeric_limits<pid_t>::max() &&
+           (pid == ::getpid() || !processRuns(static_cast<pid_t>(pid)));
+}
+
+// Removes the temporaries in folder whose writers no longer run and whose target is one that
+// owns says is wanted (given its own name, or its temporary's stem): what killed writes left.
+// Nothing else of the folder is touched.
+void removeEndedTemporaries(const std::string& folder,
+                            const std::function<bool(std::string_view entry)>& owns) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
     std::vector<std::string> ended;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view entry = e->d_name;
-        if (!entry.starts_with(stem))
+        const size_t mark = entry.rfind(kTempMark);
+        if (entry.front() != '.' || mark == std::string_view::npos)
             continue;
-        const std::string_view digits = entry.substr(stem.size());
-        if (digits.empty() || digits.size() > kProcessDigits || digits.front() == '0' ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const long long pid = std::stoll(std::string(digits));
-        // A number past what a process may have is no writer's; the own number is a process
-        // of that number that ended inside a write.
-        if (pid <= std::numeric_limits<pid_t>::max() &&
-            (pid == ::getpid() || !processRuns(static_cast<pid_t>(pid))))
+        if (writerEnded(entry.substr(mark + kTempMark.size())) && owns(entry))
             ended.emplace_back(entry);
     }
     ::closedir(dir);
     for (const std::string& entry : ended)
         ::unlink((folder + entry).c_str());
+}
+
+// The temporaries of the target ownName in folder whose writers no longer run.
+void removeLeftoversOf(const std::string& folder, std::string_view ownName) {
+    const std::string stem = temporaryStem(ownName);
+    removeEndedTemporaries(folder, [&stem](std::string_view entry) {
+        return entry.starts_with(stem) && entry.find(kTempMark, stem.size()) == std::string::npos;
+    });
 }
 
 std::string folderOf(const std::string& path) {
@@ -235,6 +299,8 @@ std::string replacedFile(const Name& name) {
 int writeAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
+        if (faulted(WriteCall::Write))
+            return errno;
         const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w >= 0)
             done += static_cast<size_t>(w);
@@ -244,24 +310,126 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// fsync; a file system that cannot flush (EINVAL) has nothing to flush.
+int flushFile(int fd, WriteCall call) {
+    if (faulted(call) || (::fsync(fd) != 0 && errno != EINVAL))
+        return errno;
+    return 0;
+}
+
+// The rename reaches the disk with its folder's entry.
+int flushFolder(const std::string& folder) {
+    if (faulted(WriteCall::FlushFolder))
+        return errno;
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    ::close(fd);
+    return error;
+}
+
 // Gives the new file the owner and group of the old one where this process may; another user
 // may still keep the group when it is one of its own. Otherwise the file stays its writer's.
 void keepOwner(int fd, const struct stat& old) {
     struct stat made {};
     if (::fstat(fd, &made) != 0 || (made.st_uid == old.st_uid && made.st_gid == old.st_gid))
         return;
+    if (faulted(WriteCall::Owner))
+        return;  // as when it may not: the file stays its writer's
     if (::fchown(fd, old.st_uid, old.st_gid) == 0 || made.st_gid == old.st_gid)
         return;
     if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
         return;  // neither: the new file is its writer's, with the writer's group
 }
 
+// A folder that refuses the temporary (or its rename) while the file itself may be written.
+bool folderRefuses(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+// Reads fd from its start to its end, chunk by chunk, each handed to take (which returns the
+// errno of a failure, or 0); the errno of the first failure, or 0.
+int readFromStart(int fd, size_t chunk, const std::function<int(std::string_view)>& take) {
+    std::vector<char> buffer(chunk);
+    for (off_t at = 0;;) {
+        const ssize_t r = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return errno;
+        if (r == 0)
+            return 0;
+        if (const int error = take({buffer.data(), static_cast<size_t>(r)}))
+            return error;
+        at += r;
+    }
+}
+
+// The whole of a file's bytes, read through fd; the errno of a failure, or 0.
+int readAll(int fd, std::string& bytes) {
+    if (faulted(WriteCall::Read))
+        return errno;
+    return readFromStart(fd, 1 << 16, [&bytes](std::string_view part) {
+        bytes += part;
+        return 0;
+    });
+}
+
+// Writes the file over its old bytes where no temporary can be made beside it: the old bytes
+// are kept, and a write that fails part-way puts them back, so a failed write leaves the file
+// as it was (a write killed part-way cannot be undone). The file keeps its owner, mode and
+// links. Raises IoError "<failure>: <reason>".
+void writeInPlace(const std::string& target, const std::function<int(int)>& fill,
+                  const std::string& failure) {
+    const int fd = faulted(WriteCall::Open)
+                       ? -1
+                       : ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw IoError(failure + ": " + errnoText());
+    struct stat st {};
+    std::string old;
+    int error = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : readAll(fd, old);
+    if (error != 0) {
+        ::close(fd);
+        throw IoError(failure + ": " + std::strerror(error));
+    }
+    const auto cut = [fd](off_t length) {
+        return faulted(WriteCall::Cut) || ::ftruncate(fd, length) != 0 ? errno : 0;
+    };
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        error = errno;
+    if (error == 0)
+        error = fill(fd);
+    if (error == 0) {
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        error = end < 0 ? errno : cut(end);
+    }
+    if (error == 0)
+        error = flushFile(fd, WriteCall::Flush);
+    if (error != 0) {
+        // Back to the old bytes, as far as the disk lets us.
+        if (::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old) == 0 &&
+            cut(static_cast<off_t>(old.size())) == 0)
+            flushFile(fd, WriteCall::Flush);
+    }
+    // Flushed, the bytes are on the disk: what closing says no longer changes them.
+    ::close(fd);
+    if (error != 0)
+        throw IoError(failure + ": " + std::strerror(error));
+}
+
 // The one way a file is replaced: its new content goes into a temporary file beside it (fill
-// writes it and returns the errno of a failure, or 0), which a rename puts in its place, so the
-// target holds its old content or its new one at every moment. The new file keeps the owner,
-// group and mode of the one it replaces where this process may set them (the superuser may;
-// another user keeps the mode, as a plain write would); a new target gets newMode. Leftovers of
-// killed writes of the target are removed first. Raises IoError "<failure>: <reason>".
+// writes it from its start and returns the errno of a failure, or 0), which reaches the disk
+// and is then renamed into place, the folder flushed after it, so the target holds its old
+// content or its new one at every moment, also after a crash of the machine. The temporary
+// never has more rights than the file it replaces: made for its writer alone, it gets the old
+// file's owner and group where this process may set them (the superuser may; another user
+// keeps the mode, as a plain write would) and then its mode; a new target gets newMode.
+// Where the folder refuses the temporary or its rename but the file may be written, the file
+// is written in place instead (writeInPlace). Leftovers of killed writes of the target are
+// removed first. Raises IoError "<failure>: <reason>".
 void replaceFile(const std::string& target, const std::function<int(int)>& fill,
                  std::optional<mode_t> newMode, const std::string& failure) {
     // A rename would replace a read-only file as well: it is refused like any failed write.
@@ -273,27 +441,42 @@ void replaceFile(const std::string& target, const std::function<int(int)>& fill,
     const std::string ownName = target.substr(folder.size());
     removeLeftoversOf(folder, ownName);
     const std::string temp = folder + temporaryStem(ownName) + std::to_string(::getpid());
+    const std::optional<mode_t> mode =
+        replacing ? std::optional<mode_t>(old.st_mode & 07777) : newMode;
+    // The owner's bits alone until the owner is the old one's; a new file without a mode of
+    // its own is made as any new file (the umask applies).
+    const mode_t made = mode ? *mode & S_IRWXU : 0644;
     int error = 0;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = faulted(WriteCall::Create)
+                       ? -1
+                       : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, made);
     if (fd < 0) {
         error = errno;
-    } else {
-        error = fill(fd);
-        if (error == 0 && replacing)
-            keepOwner(fd, old);
-        // After the owner: a change of owner clears the set-user and set-group bits.
-        const std::optional<mode_t> mode =
-            replacing ? std::optional<mode_t>(old.st_mode & 07777) : newMode;
-        if (error == 0 && mode && ::fchmod(fd, *mode) != 0)
-            error = errno;
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-        if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
-            error = errno;
-        if (error != 0)
-            ::unlink(temp.c_str());
+        if (replacing && folderRefuses(error))
+            return writeInPlace(target, fill, failure);
+        throw IoError(failure + ": " + std::strerror(error));
     }
-    if (error != 0)
+    error = fill(fd);
+    if (error == 0 && replacing)
+        keepOwner(fd, old);
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    if (error == 0 && mode && (faulted(WriteCall::Mode) || ::fchmod(fd, *mode) != 0))
+        error = errno;
+    if (error == 0)
+        error = flushFile(fd, WriteCall::Flush);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && faulted(WriteCall::Close))
+        error = errno;
+    if (error == 0 && (faulted(WriteCall::Rename) || ::rename(temp.c_str(), target.c_str()) != 0))
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        if (replacing && folderRefuses(error))
+            return writeInPlace(target, fill, failure);
+        throw IoError(failure + ": " + std::strerror(error));
+    }
+    if ((error = flushFolder(folder)) != 0)
         throw IoError(failure + ": " + std::strerror(error));
 }
 
@@ -307,6 +490,30 @@ void removeFile(std::string_view name) {
     const std::string path = resolve(name);
     if (::unlink(path.c_str()) != 0)
         throw IoError("Cannot delete " + path + ": " + errnoText());
+}
+
+void removeOrEmptyFile(std::string_view name) {
+    const std::string path = resolve(name);
+    if (::unlink(path.c_str()) == 0)
+        return;
+    const int error = errno;
+    if (!folderRefuses(error) || !writable(path))
+        throw IoError("Cannot delete " + path + ": " + std::strerror(error));
+    writeInPlace(
+        path, [](int) { return 0; }, "I/O error: cannot write " + path);
+}
+
+void removeDeadTemporaries(std::string_view folder, std::string_view mask) {
+    std::string dir = folder.empty() ? std::string() : resolve(folder);
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    removeEndedTemporaries(dir, [mask](std::string_view entry) {
+        // ".NAME.tmp-PID" of a name that matches; a cut name (marked with its hash) cannot be
+        // told, and waits for its own file's next replace.
+        const std::string_view own = entry.substr(1, entry.rfind(kTempMark) - 1);
+        return !own.empty() && matchesMask(own, mask) &&
+               temporaryStem(own) == entry.substr(0, 1 + own.size() + kTempMark.size());
+    });
 }
 
 void copyFile(const Name& from, std::string_view to) {
@@ -331,18 +538,9 @@ void copyFile(const Name& from, std::string_view to) {
         replaceFile(
             target,
             [in](int out) {
-                std::vector<char> buffer(1 << 18);
-                for (;;) {
-                    const ssize_t r = ::read(in, buffer.data(), buffer.size());
-                    if (r < 0 && errno == EINTR)
-                        continue;
-                    if (r < 0)
-                        return errno;
-                    if (r == 0)
-                        return 0;
-                    if (const int error = writeAll(out, {buffer.data(), static_cast<size_t>(r)}))
-                        return error;
-                }
+                // From the source's start: a write in place may follow a failed temporary.
+                return readFromStart(in, 1 << 18,
+                                     [out](std::string_view part) { return writeAll(out, part); });
             },
             st.st_mode & 07777, failure);
     } catch (...) {
@@ -430,6 +628,8 @@ File::File(const Name& name, Mode mode) : name_(name.text()) {
     }
     // A name that opens as written is its own resolved form; only a failure walks the folders.
     // An exact name is opened as it is, or not at all.
+    if (mode != Mode::Read && faulted(WriteCall::Open))
+        fail("open");
     fd_ = ::open(name_.c_str(), name.isExact() ? flags : flags & ~O_CREAT, 0644);
     if (fd_ < 0 && !name.isExact()) {
         name_ = resolve(name);
@@ -540,6 +740,8 @@ std::string File::read(size_t n) {
 void File::write(std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
+        if (faulted(WriteCall::Write))
+            fail("write");
         const ssize_t w = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (w < 0) {
             if (errno == EINTR)
@@ -548,6 +750,16 @@ void File::write(std::string_view bytes) {
         }
         done += static_cast<size_t>(w);
     }
+}
+
+void File::truncate(std::int64_t length) {
+    if (faulted(WriteCall::Cut) || ::ftruncate(fd_, static_cast<off_t>(length)) != 0)
+        fail("cut");
+}
+
+void File::flush() {
+    if (flushFile(fd_, WriteCall::Flush) != 0)
+        fail("write");
 }
 
 void File::close() {
@@ -584,6 +796,38 @@ void writeWholeFileAtomically(std::string_view name, std::string_view bytes) {
     replaceFile(
         target, [bytes](int fd) { return writeAll(fd, bytes); }, std::nullopt,
         "I/O error: cannot write " + target);
+}
+
+const char* writeCallName(WriteCall call) {
+    switch (call) {
+        case WriteCall::Create:
+            return "making the temporary";
+        case WriteCall::Open:
+            return "opening the file";
+        case WriteCall::Read:
+            return "reading the old bytes";
+        case WriteCall::Write:
+            return "writing";
+        case WriteCall::Owner:
+            return "giving the owner";
+        case WriteCall::Mode:
+            return "giving the mode";
+        case WriteCall::Flush:
+            return "flushing the file";
+        case WriteCall::Close:
+            return "closing the file";
+        case WriteCall::Rename:
+            return "renaming the temporary";
+        case WriteCall::Cut:
+            return "cutting the file";
+        case WriteCall::FlushFolder:
+            return "flushing the folder";
+    }
+    return "";
+}
+
+void setWriteFaultForTests(std::function<int(WriteCall)> fault) {
+    writeFault() = std::move(fault);
 }
 
 }  // namespace platform::files

@@ -46,6 +46,9 @@ std::int64_t fileSize(const Name& name);
 
 // "Set the attributes to none": makes the file writable by its owner. False when it failed.
 bool clearAttributes(const Name& name);
+// The same for a file reached through no symbolic link, neither the file's own name nor any
+// folder on its way: a file reached through one keeps its mode (false).
+bool clearAttributesNotThroughLinks(const Name& name);
 
 // False for an existing file that may not be written: read-only for its owner, or not
 // writable by this process. Such a file is kept: its owner's read-only mark says it must not
@@ -53,6 +56,13 @@ bool clearAttributes(const Name& name);
 bool mayReplace(std::string_view name);
 
 void removeFile(std::string_view name);  // raises IoError
+// Removes the file; where its folder refuses that (as it may refuse a replace's temporary) but
+// the file may be written, the file is emptied in place instead. Raises IoError.
+void removeOrEmptyFile(std::string_view name);
+// Removes the temporaries that writes killed before their rename left in folder, of the files
+// whose names match mask (as listFiles matches it), when their writers no longer run; nothing
+// else. A program sweeps its own files at its start so (a replace sweeps its own file's).
+void removeDeadTemporaries(std::string_view folder, std::string_view mask);
 // Replaces the target as writeWholeFileAtomically does, with the source's bytes; a new target
 // gets the source's mode. A target that is the source itself is left whole. A target that may
 // not be replaced (mayReplace) fails. Raises IoError.
@@ -90,6 +100,8 @@ class File {
     // Reads exactly n bytes at position, leaving the current position; fewer raises IoError.
     std::string readAt(std::int64_t position, size_t n);
     void write(std::string_view bytes);
+    void truncate(std::int64_t length);  // cuts (or extends) the file to length bytes
+    void flush();                        // the written bytes reach the disk (fsync)
     void close();  // raises IoError when closing fails; the destructor closes silently
     const std::string& name() const { return name_; }
 
@@ -113,11 +125,15 @@ std::optional<FileIdentity> identityOf(const Name& name);
 std::string readWholeFile(const Name& name);  // IoError when missing or unreadable
 // Every replace of a file (this and copyFile) writes a hidden temporary file beside it,
 // "." + its name + ".tmp-" + the process number (a name past 255 bytes is cut and marked with
-// a hash of the whole name), and renames it into place: at every moment the file holds its old
-// bytes or its new ones. The new file keeps the owner, group and mode of the old one where the
-// writer may set them (the superuser may; another user keeps the mode). The temporaries of this
-// file that writers no longer running left are removed, nothing else. A file that may not be
-// replaced (mayReplace) is left as it is. Raises IoError naming the file, never the temporary.
+// a hash of the whole name), flushes it to the disk and renames it into place, then flushes
+// the folder: at every moment, a crash of the machine included, the file holds its old bytes
+// or its new ones. The temporary is made for its writer alone; the new file keeps the owner,
+// group and mode of the old one where the writer may set them (the superuser may; another user
+// keeps the mode). Where the folder refuses the temporary (or its rename) but the file may be
+// written, the file is written in place, its old bytes kept and written back should that write
+// fail. The temporaries of this file that writers no longer running left are removed, nothing
+// else. A file that may not be replaced (mayReplace) is left as it is. Raises IoError naming
+// the file, never the temporary.
 void writeWholeFileAtomically(std::string_view name, std::string_view bytes);
 
 }  // namespace platform::files

@@ -139,6 +139,8 @@ void TaMain::FormShow() {
     SongLibrary.clear();
     SongFiles.clear();
     TaSetup& setup = *forms_.aSetup;
+    // What killed writes of the settings left (the only file this program writes).
+    platform::files::removeDeadTemporaries(env_.programFolder, kConfigurationFile);
     if (platform::files::fileExists(
             platform::files::Name::fromOutside(env_.programFolder + kConfigurationFile))) {
         setup.LoadConfig();

@@ -2,6 +2,7 @@
 #include "client/main_window.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include "client/data_module.h"
 #include "client/setup_window.h"
 #include "client/volume_bar.h"
+#include "common/text_helpers.h"
 #include "platform/qt/tick_timer.h"
 #include "platform/widgets/animate_control.h"
 #include "platform/widgets/spin_edit.h"
@@ -24,6 +26,7 @@
 #include "tests/support/killed_save.h"
 #include "tests/support/mp3_fixtures.h"
 #include "tests/support/waits.h"
+#include "tests/support/write_faults.h"
 
 namespace client_testing {
 namespace {
@@ -63,7 +66,8 @@ TEST_F(MainWindowTest, NoConfigurationEvenAfterTheWindowEndsTheProgramWithoutWri
     Create();
     dir.mkdir("sonpad2.kvc");  // the save cannot create the file
     QTimer::singleShot(0, [&] { setup().btnCloseClick(); });
-    dialogs.expectError().expectMessage("You need to setup configuration first.");
+    // The failed save says so, then the load finds no file.
+    dialogs.expectMessage().expectError().expectMessage("You need to setup configuration first.");
     dialogs.expectMessage("There are NO AVAILABLE songs to play.");
     main().FormShow();
     EXPECT_TRUE(ended);
@@ -168,8 +172,8 @@ TEST_F(StartUpTest, TheSavedQueueSurvivesAStartThatCouldNotUseIt) {
 // whole for the next start, and the next close removes the temporary it left.
 TEST_F(StartUpTest, AQueueSaveKilledAtAnyMomentLeavesTheOldQueueOrTheNewOne) {
     Library({"alpha.mp3", "beta.mp3", "gamma.mp3"});
-    // Settings their owner made read-only stay as they are: the queue's is the close's one
-    // replace.
+    // Settings their owner made read-only stay as they are (and the close says so): the
+    // queue's is the close's one replace.
     ::chmod((dir / "sonpad2.kvc").c_str(), 0444);
     const std::vector<std::string> before = {"000001 ALPHA.MP3", "000002 BETA.MP3"};
     const std::vector<std::string> after = {"000001 ALPHA.MP3", "000002 BETA.MP3",
@@ -180,6 +184,7 @@ TEST_F(StartUpTest, AQueueSaveKilledAtAnyMomentLeavesTheOldQueueOrTheNewOne) {
             Create();
             main().FormShow();
             dm().AddSongToQue("000003");
+            dialogs.expectMessage();  // the settings' box of the close, in whichever closes
         },
         [&] { main().close(); },
         [&](const std::string& moment, bool saved) {
@@ -300,6 +305,8 @@ TEST_F(StartUpTest, ReadOnlySettingsAndQueueFilesAreKeptByTheClose) {
             dm().AddSongToQue("000002");
         else
             main().ListView1->clear();
+        dialogs.expectMessage("Error while writing Configuration file.\n\nUnable to write to " +
+                              kv::UpperCase(settings));
         if (queued)
             dialogs.expectError("I/O error: cannot write " + queue + ": Permission denied");
         main().close();
@@ -545,6 +552,117 @@ TEST_F(MainWindowTest, GlyphButtonsCarryAccessibleNames) {
     EXPECT_EQ(m.ImageList1.size(), 12u);
     for (const QIcon& image : m.ImageList1)
         EXPECT_EQ(image.pixmap(16, 16).size(), QSize(16, 16));
+}
+
+// The queue's write at the close against every write fault: the old queue or the new one,
+// and a box names the file of every failed save.
+TEST_F(StartUpTest, EveryWriteFaultLeavesTheOldOrTheNewQueueAndABoxNamesTheFile) {
+    testing_support::CheckWriteFaults({"the queue at the close",
+                                       [&] {
+                                           Library({"alpha.mp3", "beta.mp3"});
+                                           const std::string queue =
+                                               dir.write("songque.kvc", "ALPHA.MP3\r\n");
+                                           Create();
+                                           main().FormShow();
+                                           dm().AddSongToQue("000002");
+                                           // The close's one write: no settings to write back.
+                                           std::filesystem::remove(dir / "sonpad2.kvc");
+                                           return queue;
+                                       },
+                                       [&] { main().close(); },
+                                       {},
+                                       [&] { dialogs.expectError(); }},
+                                      dialogs, dir.path());
+}
+
+// Killed writes of the settings, the queue and a playlist left their temporaries: the next
+// start removes them, and nothing else (another program's, a running writer's).
+TEST_F(StartUpTest, StartUpRemovesWhatKilledWritesOfItsFilesLeft) {
+    Library({"alpha.mp3"});
+    dir.mkdir("lists");
+    WriteConfig("[SONPAD]\nPLAY HERE=YES\nDIRECTORIES=1\nMP3 PATH1=" + Entry("music") +
+                "\nPLAYLIST DIRECTORY=" + Entry("lists") + "\n");
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string gone[] = {".sonpad2.kvc.tmp-" + dead, ".songque.kvc.tmp-" + dead,
+                                "lists/.Rock.PLY.tmp-" + dead};
+    const std::string kept[] = {".sonhall2.kvc.tmp-" + dead, "lists/.notes.txt.tmp-" + dead,
+                                ".songque.kvc.tmp-" + std::to_string(::getppid()),
+                                "music/.alpha.mp3.tmp-" + dead};
+    for (const std::string& name : gone)
+        dir.write(name, "x");
+    for (const std::string& name : kept)
+        dir.write(name, "x");
+    Create();
+    main().FormShow();
+    for (const std::string& name : gone)
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
+
+// Settings as other editors leave them (lone CR line ends, a byte-order mark, keys without a
+// header): the start finds the name and the folders, and the close keeps every line.
+TEST_F(StartUpTest, SettingsFromOtherEditorsKeepTheirKeysThroughTheClose) {
+    const std::string keys =
+        "CLIENT NAME=KITCHEN\rPLAY HERE=YES\rDIRECTORIES=1\rMP3 PATH1=" + Entry("music") +
+        "\rAUTOLOAD SONG QUE=YES\r";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"lone CR", "[SONPAD]\r" + keys},
+        {"byte-order mark", "\xEF\xBB\xBF[SONPAD]\r" + keys},
+        {"no header", keys},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Library({"alpha.mp3"});
+        dir.write("sonpad2.kvc", c.text);
+        for (int start = 0; start < 2; ++start) {
+            Create();
+            main().FormShow();
+            EXPECT_EQ(setup().ClientName, "KITCHEN");
+            EXPECT_EQ(setup().Folders(), std::vector<std::string>{Entry("music")});
+            EXPECT_EQ(main().SongLibrary.size(), 1u);
+            main().close();
+        }
+        const std::string after = ConfigText();
+        EXPECT_EQ(after.find("[SONPAD]"), after.rfind("[SONPAD]")) << after;
+        EXPECT_EQ(after.rfind(c.text.substr(0, c.text.find("CLIENT NAME")), 0), 0u) << after;
+    }
+}
+
+// A queue emptied at the close, in a program folder its user may not write (the files are
+// that user's): the queue file cannot go, so it is emptied, and the next start loads nothing.
+TEST_F(StartUpTest, AQueueEmptiedWhereTheFolderRefusesItsRemovalIsEmptied) {
+    Library({"alpha.mp3"});
+    const std::string queue = dir.write("songque.kvc", "ALPHA.MP3\r\n");
+    const bool root = ::geteuid() == 0;
+    ::chmod(dir.path().c_str(), root ? 0755 : 0555);
+    ::chmod(queue.c_str(), 0666);
+    ::chmod((dir / "sonpad2.kvc").c_str(), 0666);
+    Create();
+    main().FormShow();
+    main().ListView1->clear();
+    if (root) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    main().close();
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(QueueFileExists());
+    EXPECT_EQ(QueueFile(), "");
+    Create();
+    main().FormShow();
+    EXPECT_EQ(main().ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 }  // namespace

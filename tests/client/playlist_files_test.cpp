@@ -19,6 +19,7 @@
 #include "platform/widgets/gauge.h"
 #include "tests/client/selection_fixture.h"
 #include "tests/support/killed_save.h"
+#include "tests/support/write_faults.h"
 
 namespace client_testing {
 namespace {
@@ -310,8 +311,9 @@ TEST_F(CopyJobTest, OnlyLeftoversOfTheSongsItCopiesAreRemovedAndReplacedSongsKee
     dir.write("stick/.notes.txt.tmp-424242", "the user's");
     const std::string one = dir.write("stick/ONE.MP3", "an older one");
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(one.c_str(), 65534, 65534), 0);
+    }
     ::chmod(one.c_str(), 0640);
     Copy(dir / "stick");
     EXPECT_EQ(dialogs.pending(), 0u);
@@ -368,6 +370,25 @@ TEST_F(CopyJobTest, NothingHappensOnCancelOrNoOrAnEmptyList) {
     songSel().Copysongstoanotherlocation1Click();
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_TRUE(platform::files::listFiles(target, "*").empty());
+}
+
+// Save List and the copy of a song against every write fault: the old file or the new one, and
+// a box names the file of every failed save.
+TEST_F(PlaylistFilesTest, EveryWriteFaultLeavesTheOldOrTheNewFileAndABoxNamesIt) {
+    dir.write("music/ONE.MP3", "bytes of ONE");
+    songSel().AddToSelection(AddSong(Entry("music") + "ONE.MP3", "ONE"));
+    testing_support::CheckWriteFaults(
+        {"Save List", [&] { return dir.write("lists/ROCK.PLY", "OLD.MP3\r\n"); },
+         [&] { QTest::mouseClick(songSel().btnSave, Qt::LeftButton); },
+         [&] { dialogs.expectSaveFile(Entry("lists") + "ROCK.PLY"); },
+         [&] { dialogs.expectError(); }},
+        dialogs, dir.path());
+    testing_support::CheckWriteFaults(
+        {"the copy of a song", [&] { return dir.write("stick/ONE.MP3", "an older one"); },
+         [&] { songSel().Copysongstoanotherlocation1Click(); },
+         [&] { dialogs.expectFolder(dir / "stick").expectConfirm(true); },
+         [&] { dialogs.expectError(); }},
+        dialogs, dir.path());
 }
 
 }  // namespace

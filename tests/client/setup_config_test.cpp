@@ -17,6 +17,7 @@
 #include "platform/widgets/spin_edit.h"
 #include "tests/client/client_test_support.h"
 #include "tests/support/killed_save.h"
+#include "tests/support/write_faults.h"
 
 namespace client_testing {
 namespace {
@@ -353,16 +354,19 @@ TEST_F(SetupConfigTest, SavedTextsComeBackTrimmedAndUpperCase) {
     EXPECT_EQ(setup().Edit1->text(), QString::fromLatin1("CAF\xe9 \xe9T\xe9"));
 }
 
+// A save that fails says so, and the reload shows what the file holds.
 TEST_F(SetupConfigTest, AReadOnlyFileIsKeptBySavesAndTheSettingsFollowIt) {
     Load("CLIENT NAME=DEN\nPORT=2323\n");
     const std::string file = dir / "sonpad2.kvc";
     const std::string before = ConfigText();
     ::chmod(file.c_str(), 0444);
     setup().SpinEdit1->SetValue(80);
+    dialogs.expectMessage("Error while writing Configuration file.\n\nUnable to write to " +
+                          kv::UpperCase(file));
     setup().reject();  // closing saves
+    EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(ConfigText(), before);
-    EXPECT_EQ(setup().SpinEdit1->Value(), 2323);  // the reload shows what the file holds
-    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(setup().SpinEdit1->Value(), 2323);
 }
 
 TEST_F(SetupConfigTest, UnwritableFileLeavesTheSettingsAsTheFileHoldsThem) {
@@ -371,8 +375,11 @@ TEST_F(SetupConfigTest, UnwritableFileLeavesTheSettingsAsTheFileHoldsThem) {
     std::filesystem::remove(dir / "sonpad2.kvc");
     std::filesystem::create_directory(dir / "sonpad2.kvc");
     setup().SpinEdit1->SetValue(80);
-    dialogs.expectError("Error! I cannot locate Configuration file.");
+    dialogs.expectMessage().expectError("Error! I cannot locate Configuration file.");
     setup().SaveConfig();
+    EXPECT_NE(
+        dialogs.textsOf(testing_support::FakeDialogs::Kind::Message).at(0).find("SONPAD2.KVC"),
+        std::string::npos);
     EXPECT_EQ(setup().SpinEdit1->Value(), 80);
     EXPECT_EQ(setup().ClientName, "DEN");
 }
@@ -496,6 +503,35 @@ TEST_F(KilledSaveTest, TheClosesSaveKilledAtAnyMomentLeavesAllOldOrAllNewSetting
     saved.inSequence = kAfter.inSequence;
     saved.autoload = kAfter.autoload;
     KillEverywhere([&] { main().FormClose(); }, saved);
+}
+
+// Both saves of the settings against every write fault: the file holds the old settings or
+// the new ones, and a box names the file of every failed save.
+TEST_F(SetupConfigTest, EveryWriteFaultLeavesOldOrNewSettingsAndABoxNamesTheFile) {
+    const std::string file = dir / "sonpad2.kvc";
+    const char* const old = "[SONPAD]\nCLIENT NAME=KITCHEN\nPORT=2323\nREMOVE SONG=NO\n";
+    testing_support::CheckWriteFaults({"the configuration window's save",
+                                       [&] {
+                                           WriteConfig(old);
+                                           setup().LoadConfig();
+                                           setup().ClientName = "DEN";
+                                           return file;
+                                       },
+                                       [&] { setup().SaveConfig(); },
+                                       {},
+                                       [&] { dialogs.expectMessage(); }},
+                                      dialogs, dir.path());
+    testing_support::CheckWriteFaults({"the main window's close",
+                                       [&] {
+                                           Create();
+                                           WriteConfig(old);
+                                           main().cbRemoveSong->setChecked(true);
+                                           return file;
+                                       },
+                                       [&] { main().close(); },
+                                       {},
+                                       [&] { dialogs.expectMessage(); }},
+                                      dialogs, dir.path());
 }
 
 }  // namespace

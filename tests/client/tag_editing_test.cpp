@@ -17,6 +17,7 @@
 #include "platform/qt/text_edge.h"
 #include "tests/client/client_test_support.h"
 #include "tests/support/mp3_fixtures.h"
+#include "tests/support/write_faults.h"
 
 namespace client_testing {
 namespace {
@@ -237,6 +238,32 @@ TEST_F(TagEditingTest, TabGoesThroughTheTagFieldsWithTheGenreThenTheFileFields) 
     sel().btnTagEdit->click();
     ASSERT_TRUE(Editing());
     EXPECT_EQ(walk(sel().cbGenre), expected) << "editing";
+}
+
+// Save of a tag against every write fault: the song holds its old bytes or its new tag, never
+// a part of one, and a box names the file of every failed save. A read-only song is made
+// writable and saved; a hard link's other name sees the new tag too.
+TEST_F(TagEditingTest, EveryWriteFaultLeavesTheOldOrTheNewTagAndABoxNamesTheFile) {
+    for (const bool hadTag : {true, false}) {
+        testing_support::CheckWriteFaults(
+            {hadTag ? "a tag saved over the old" : "a tag saved to an untagged song",
+             [&] {
+                 if (Editing())
+                     sel().btnTagCancelClick();
+                 dir.write("m/1.mp3",
+                           testing_support::Mp3Bytes(hadTag ? std::optional(TagBlock("Old", "Band"))
+                                                            : std::nullopt));
+                 Show(1);
+                 sel().btnTagEditClick();
+                 sel().Edit1->setText("New");
+                 return tagged;
+             },
+             [&] { sel().btnTagSave->click(); },
+             {},
+             [&] { dialogs.expectError(); },
+             /*inPlace=*/true},
+            dialogs, dir.path());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,6 +23,22 @@ TEST(GetCheckedFileSize, SizeOfAReadOnlyFileAndTheFileBecomesWritable) {
     struct stat st {};
     ::stat(f.c_str(), &st);
     EXPECT_TRUE(st.st_mode & S_IWUSR);
+}
+
+// A song that links to a read-only file (outside the music folders, say): its size is the
+// file's, and the file keeps its mode; so does the link itself.
+TEST(GetCheckedFileSize, AFileReachedThroughALinkKeepsItsReadOnlyMark) {
+    TempDir dir;
+    const std::string outside = dir.write("outside/passwd", std::string(77, 'x'));
+    ::chmod(outside.c_str(), 0444);
+    std::filesystem::create_directories(dir / "music");
+    std::filesystem::create_symlink(outside, dir / "music/song.mp3");
+    FakeDialogs dialogs;
+    EXPECT_EQ(kv::GetCheckedFileSize(platform::files::Name::fromOutside(dir / "music/SONG.MP3")),
+              77);
+    struct stat st {};
+    ::stat(outside.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 TEST(GetCheckedFileSize, EmptyFileGivesZeroSilently) {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 #include "common/conversion.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/write_faults.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -141,6 +148,64 @@ TEST(Id3v1Tag, ReadOnlyFileIsMadeWritableAndTagged) {
     ::stat(song.c_str(), &st);
     EXPECT_TRUE(st.st_mode & S_IWUSR);
     EXPECT_TRUE(read(stored).found);
+}
+
+// A tag appended on a disk that fills up half-way through it (the song 64 bytes short of a
+// page): the file is left exactly as it was, and the error says why; a tag overwritten in
+// place needs no room and is written.
+TEST(Id3v1Tag, AFullDiskLeavesNoPartOfATag) {
+    TempDir dir;
+    const testing_support::SmallDisk disk(dir / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << "only the superuser may mount a small disk";
+    const std::string audio(static_cast<size_t>(::getpagesize()) - 64, '\x55');
+    const std::string song = disk.path() + "song.mp3";
+    { std::ofstream(song, std::ios::binary) << audio; }
+    const std::string tagged = disk.path() + "tagged.mp3";
+    { std::ofstream(tagged, std::ios::binary) << audio << rawBlock("Old", 1); }
+    disk.fill();
+    try {
+        kv::WriteId3v1Tag(platform::files::Name::fromOutside(song), "Title", "", "", "", "", "1");
+        ADD_FAILURE() << "written";
+    } catch (const platform::IoError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::strerror(ENOSPC)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(song), audio);
+    // The next save on the full disk fails the same way, and adds nothing either.
+    EXPECT_THROW(
+        kv::WriteId3v1Tag(platform::files::Name::fromOutside(song), "Title", "", "", "", "", "1"),
+        platform::IoError);
+    EXPECT_EQ(readFile(song), audio);
+
+    EXPECT_TRUE(
+        kv::WriteId3v1Tag(platform::files::Name::fromOutside(tagged), "New", "", "", "", "", "2"));
+    EXPECT_EQ(read(tagged).title.substr(0, 3), "New");
+}
+
+// A write that fails at any of its calls (the block written, flushed to the disk) leaves the
+// old bytes: a tag overwritten or appended alike.
+TEST(Id3v1Tag, AFailedWriteLeavesTheFileAsItWas) {
+    using platform::files::WriteCall;
+    TempDir dir;
+    for (const bool hadTag : {true, false}) {
+        for (const WriteCall failing : {WriteCall::Open, WriteCall::Write, WriteCall::Flush}) {
+            SCOPED_TRACE(std::string(hadTag ? "tagged, " : "untagged, ") +
+                         platform::files::writeCallName(failing));
+            const std::string before = kAudio + (hadTag ? rawBlock("Old", 1) : "");
+            const std::string song = dir.write("song.mp3", before);
+            platform::files::setWriteFaultForTests([failing, done = false](WriteCall call) mutable {
+                if (call != failing || done)
+                    return 0;
+                done = true;
+                return EIO;
+            });
+            EXPECT_THROW(kv::WriteId3v1Tag(platform::files::Name::fromOutside(song), "New", "", "",
+                                           "", "", "2"),
+                         platform::IoError);
+            platform::files::setWriteFaultForTests({});
+            EXPECT_EQ(readFile(song), before);
+        }
+    }
 }
 
 TEST(Id3v1Tag, BuildBlankFillsAndCuts) {

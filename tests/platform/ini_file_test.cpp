@@ -33,8 +33,10 @@ TEST(IniFile, KeyNamesOfTheFirstSectionOfTheName) {
         dir.write("a.ini",
                   "A=0\r\n[Other]\r\nB=1\r\n[sonpad]\r\n; note\r\n Port = 1\r\n"
                   "no key here\r\nname=x\r\n[OTHER]\r\nC=2\r\n[SONPAD]\r\nLATE=3\r\n");
-    EXPECT_EQ(platform::ini::keyNames(f, "SONPAD"), (std::vector<std::string>{"Port", "name"}));
-    EXPECT_TRUE(platform::ini::keyNames(f, "MISSING").empty());
+    // The keys before any header count as every section's.
+    EXPECT_EQ(platform::ini::keyNames(f, "SONPAD"),
+              (std::vector<std::string>{"A", "Port", "name"}));
+    EXPECT_EQ(platform::ini::keyNames(f, "MISSING"), std::vector<std::string>{"A"});
     EXPECT_TRUE(platform::ini::keyNames(dir / "missing.ini", "SONPAD").empty());
 }
 
@@ -87,6 +89,52 @@ TEST(IniFile, EveryAccessSeesChangesMadeByOthers) {
     EXPECT_EQ(readValue(f, "S", "K"), "1");
     dir.write("a.ini", "[S]\r\nK=2\r\n");
     EXPECT_EQ(readValue(f, "S", "K"), "2");
+}
+
+// Files as other editors leave them: lone CR or lone LF line ends, a UTF-8 byte-order mark,
+// keys above the section's header or without one. Every key is read; a write changes its own
+// lines only and leaves every other byte, the mark and the line ends included.
+TEST(IniFile, LineEndsAByteOrderMarkAndKeysBeforeAnyHeader) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string afterWrite;  // NAME=DEN and a new key NEW=1 written into SONPAD
+    } cases[] = {
+        {"lone CR", "[SONPAD]\rCLIENT NAME=KITCHEN\rDIRECTORIES=1\rMP3 PATH1=/M/\r",
+         "[SONPAD]\rCLIENT NAME=DEN\rDIRECTORIES=1\rMP3 PATH1=/M/\rNEW=1\r"},
+        {"lone LF", "[SONPAD]\nCLIENT NAME=KITCHEN\nDIRECTORIES=1\nMP3 PATH1=/M/\n",
+         "[SONPAD]\nCLIENT NAME=DEN\nDIRECTORIES=1\nMP3 PATH1=/M/\nNEW=1\n"},
+        {"mixed", "[SONPAD]\r\nCLIENT NAME=KITCHEN\rDIRECTORIES=1\nMP3 PATH1=/M/",
+         "[SONPAD]\r\nCLIENT NAME=DEN\rDIRECTORIES=1\nMP3 PATH1=/M/\r\nNEW=1\r\n"},
+        {"byte-order mark",
+         "\xEF\xBB\xBF[SONPAD]\r\nCLIENT NAME=KITCHEN\r\nDIRECTORIES=1\r\n"
+         "MP3 PATH1=/M/\r\n",
+         "\xEF\xBB\xBF[SONPAD]\r\nCLIENT NAME=DEN\r\nDIRECTORIES=1\r\nMP3 PATH1=/M/\r\nNEW=1\r\n"},
+        {"no header", "CLIENT NAME=KITCHEN\r\nDIRECTORIES=1\r\nMP3 PATH1=/M/\r\n",
+         "CLIENT NAME=DEN\r\nDIRECTORIES=1\r\nMP3 PATH1=/M/\r\nNEW=1\r\n"},
+        {"keys above the header",
+         "; mine\r\nCLIENT NAME=KITCHEN\r\n\r\n[SONPAD]\r\nDIRECTORIES=1\r\n"
+         "MP3 PATH1=/M/\r\n[OTHER]\r\nX=1\r\n",
+         "; mine\r\nCLIENT NAME=DEN\r\n\r\n[SONPAD]\r\nDIRECTORIES=1\r\nMP3 PATH1=/M/\r\nNEW=1\r\n"
+         "[OTHER]\r\nX=1\r\n"},
+        {"keys above another section",
+         "CLIENT NAME=KITCHEN\nDIRECTORIES=1\nMP3 PATH1=/M/\n"
+         "[OTHER]\nX=1\n",
+         "CLIENT NAME=DEN\nDIRECTORIES=1\nMP3 PATH1=/M/\nNEW=1\n[OTHER]\nX=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string f = dir.write("sonpad2.kvc", c.text);
+        EXPECT_EQ(readValue(f, "SONPAD", "CLIENT NAME"), "KITCHEN");
+        EXPECT_EQ(readValue(f, "SONPAD", "DIRECTORIES"), "1");
+        EXPECT_EQ(readValue(f, "SONPAD", "MP3 PATH1"), "/M/");
+        EXPECT_EQ(platform::ini::keyNames(f, "SONPAD"),
+                  (std::vector<std::string>{"CLIENT NAME", "DIRECTORIES", "MP3 PATH1"}));
+        platform::ini::writeValues(f, "SONPAD", {{"CLIENT NAME", "DEN"}, {"NEW", "1"}},
+                                   platform::ini::Keep::OtherLines);
+        EXPECT_EQ(readFile(f), c.afterWrite);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <regex>
 
 #include "common/text_helpers.h"
@@ -136,6 +138,25 @@ TEST_F(MainWindowTest, StartUpLoadsTheSettingsAndScans) {
     EXPECT_TRUE(main().Timer1->Enabled());
     EXPECT_FALSE(main().IdTCPServer1.active());
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// A save of the settings killed before its rename left its temporary: the next start removes
+// it, and nothing else of the folder.
+TEST_F(MainWindowTest, StartUpRemovesWhatKilledSavesOfTheSettingsLeft) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    dir.write(".sonhall2.kvc.tmp-" + dead, "half");
+    const std::string others[] = {".songque.kvc.tmp-" + dead,
+                                  ".sonhall2.kvc.tmp-" + std::to_string(::getppid())};
+    for (const std::string& name : others)
+        dir.write(name, "x");
+    StartConfigured();
+    EXPECT_FALSE(std::filesystem::exists(dir / (".sonhall2.kvc.tmp-" + dead)));
+    for (const std::string& name : others)
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
 
 TEST_F(MainWindowTest, StartUpWithAnEmptyLibrarySaysSoAndGoesOn) {

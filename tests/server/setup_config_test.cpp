@@ -13,6 +13,7 @@
 #include "server/setup_window.h"
 #include "tests/server/server_test_support.h"
 #include "tests/support/killed_save.h"
+#include "tests/support/write_faults.h"
 
 namespace server_testing {
 namespace {
@@ -249,6 +250,23 @@ TEST_F(SetupConfigTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     setup().SaveConfig();
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(ConfigText(), before);
+}
+
+// A save against every write fault: the old settings or the new ones, and a box names the
+// file of every failed save.
+TEST_F(SetupConfigTest, EveryWriteFaultLeavesOldOrNewSettingsAndABoxNamesTheFile) {
+    Create();
+    testing_support::CheckWriteFaults({"the configuration's save",
+                                       [&] {
+                                           WriteConfig("[SONHALL]\nCROSSFADE=95\nPORT=2323\n");
+                                           setup().LoadConfig();
+                                           setup().edCrossfade->setText("91");
+                                           return dir / "sonhall2.kvc";
+                                       },
+                                       [&] { setup().SaveConfig(); },
+                                       {},
+                                       [&] { dialogs.expectMessage(); }},
+                                      dialogs, dir.path());
 }
 
 }  // namespace
