@@ -24,6 +24,19 @@ namespace {
 
 using testing_support::WaitUntil;
 
+// What ends the trip of the first song the run sends.
+enum class End {
+    Answered,
+    RescanThenSentAgain,
+    RescanThenClose,
+    PassedOver,
+    UserDisconnects,
+    ServerCloses,
+    WindowClose,
+    TrayExit,
+    Signal,
+};
+
 class SubmissionEndsTest : public ClientTest {
   protected:
     // Two tagged songs, both queued by the saved queue file, and a configuration that connects
@@ -102,76 +115,15 @@ class SubmissionEndsTest : public ClientTest {
         EXPECT_EQ(dialogs.pending(), 0u);
     }
 
-    std::string SavedQueue() const {
-        return std::filesystem::exists(dir / "songque.kvc")
-                   ? testing_support::readFile(dir / "songque.kvc")
-                   : "(none)";
-    }
-
-    std::unique_ptr<testing_support::RawListener> server =
-        testing_support::ListenerInSettingsRange();
-    testing_support::RawSocket peer;
-};
-
-enum class End {
-    Answered,
-    RescanThenSentAgain,
-    RescanThenClose,
-    PassedOver,
-    UserDisconnects,
-    ServerCloses,
-    WindowClose,
-    TrayExit,
-    Signal,
-};
-
-// A song that went out counts as sent however its trip ends, once: with "Remove Song After
-// Play" it leaves the queue then, so the saved queue never holds it and the next run does not
-// send it again. A song another client's rescan answered in the server's place was never
-// queued: it stays, and goes next. Without the option every song stays queued.
-TEST_F(SubmissionEndsTest, TheSavedQueueAndTheNextRunAgreeWithWhatTheServerGot) {
-    struct Case {
-        const char* name;
-        End end;
-        bool removeSong;
-        const char* saved;
-        const char* nextRunSends;
-    };
-    const char* both = "ALPHA.MP3\r\nBETA.MP3\r\n";
-    const char* rest = "BETA.MP3\r\n";
-    const std::vector<Case> cases{
-        {"answered", End::Answered, true, rest, "#FILBETA.MP3"},
-        {"answered by a rescan line and sent again", End::RescanThenSentAgain, true, rest,
-         "#FILBETA.MP3"},
-        {"answered by a rescan line, then closed", End::RescanThenClose, true, both,
-         "#FILALPHA.MP3"},
-        {"passed over", End::PassedOver, true, rest, "#FILBETA.MP3"},
-        {"user disconnects", End::UserDisconnects, true, rest, "#FILBETA.MP3"},
-        {"server closes", End::ServerCloses, true, rest, "#FILBETA.MP3"},
-        {"window closed", End::WindowClose, true, rest, "#FILBETA.MP3"},
-        {"tray Exit", End::TrayExit, true, rest, "#FILBETA.MP3"},
-        {"signal", End::Signal, true, rest, "#FILBETA.MP3"},
-        {"answered, kept", End::Answered, false, both, "#FILALPHA.MP3"},
-        {"answered by a rescan line and sent again, kept", End::RescanThenSentAgain, false, both,
-         "#FILALPHA.MP3"},
-        {"answered by a rescan line, then closed, kept", End::RescanThenClose, false, both,
-         "#FILALPHA.MP3"},
-        {"passed over, kept", End::PassedOver, false, both, "#FILALPHA.MP3"},
-        {"user disconnects, kept", End::UserDisconnects, false, both, "#FILALPHA.MP3"},
-        {"server closes, kept", End::ServerCloses, false, both, "#FILALPHA.MP3"},
-        {"window closed, kept", End::WindowClose, false, both, "#FILALPHA.MP3"},
-        {"tray Exit, kept", End::TrayExit, false, both, "#FILALPHA.MP3"},
-        {"signal, kept", End::Signal, false, both, "#FILALPHA.MP3"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // A first run: the first song goes out and its trip ends; the program is closed.
+    void Run(End end, bool removeSongAfterPlay) {
         program.reset();
         std::filesystem::remove_all(dir / "music");
-        Install(c.removeSong);
-        withTray = c.end == End::TrayExit;
+        Install(removeSongAfterPlay);
+        withTray = end == End::TrayExit;
         Start();
         SubmitFirstSong();
-        switch (c.end) {
+        switch (end) {
             case End::Answered:
                 Reply("#FILackALPHA.MP3");
                 break;
@@ -212,14 +164,57 @@ TEST_F(SubmissionEndsTest, TheSavedQueueAndTheNextRunAgreeWithWhatTheServerGot) 
         if (!ended)
             main().close();
         ASSERT_TRUE(ended);
-        EXPECT_EQ(SavedQueue(), c.saved);
-
-        Start();
-        main().btnPlayClick();
-        EXPECT_EQ(Sent(), "#CISKITCHEN");
-        Reply("#CISack");
-        EXPECT_EQ(Sent(), c.nextRunSends);
     }
+
+    std::string SavedQueue() const {
+        return std::filesystem::exists(dir / "songque.kvc")
+                   ? testing_support::readFile(dir / "songque.kvc")
+                   : "(none)";
+    }
+
+    std::unique_ptr<testing_support::RawListener> server =
+        testing_support::ListenerInSettingsRange();
+    testing_support::RawSocket peer;
+};
+
+// A song that went out counts as sent however its trip ends, once: with "Remove Song After
+// Play" it leaves the queue then, so the saved queue never holds it and the next run does not
+// send it again. A song another client's rescan answered in the server's place was never
+// queued: it stays, and goes next. Without the option every song stays queued.
+TEST_F(SubmissionEndsTest, TheSavedQueueAndTheNextRunAgreeWithWhatTheServerGot) {
+    // What the saved queue holds and the next run sends first with "Remove Song After Play".
+    struct Case {
+        const char* name;
+        End end;
+        const char* saved;
+        const char* nextRunSends;
+    };
+    const char* both = "ALPHA.MP3\r\nBETA.MP3\r\n";
+    const char* rest = "BETA.MP3\r\n";
+    const std::vector<Case> cases{
+        {"answered", End::Answered, rest, "#FILBETA.MP3"},
+        {"answered by a rescan line and sent again", End::RescanThenSentAgain, rest,
+         "#FILBETA.MP3"},
+        {"answered by a rescan line, then closed", End::RescanThenClose, both, "#FILALPHA.MP3"},
+        {"passed over", End::PassedOver, rest, "#FILBETA.MP3"},
+        {"user disconnects", End::UserDisconnects, rest, "#FILBETA.MP3"},
+        {"server closes", End::ServerCloses, rest, "#FILBETA.MP3"},
+        {"window closed", End::WindowClose, rest, "#FILBETA.MP3"},
+        {"tray Exit", End::TrayExit, rest, "#FILBETA.MP3"},
+        {"signal", End::Signal, rest, "#FILBETA.MP3"},
+    };
+    for (const bool removeSong : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (removeSong ? "" : ", songs kept"));
+            Run(c.end, removeSong);
+            EXPECT_EQ(SavedQueue(), removeSong ? c.saved : both);
+
+            Start();
+            main().btnPlayClick();
+            EXPECT_EQ(Sent(), "#CISKITCHEN");
+            Reply("#CISack");
+            EXPECT_EQ(Sent(), removeSong ? c.nextRunSends : "#FILALPHA.MP3");
+        }
 }
 
 // A connection that ends however leaves no song of the server on the display; the mode and the
