@@ -230,6 +230,7 @@ TEST_F(SubmissionEndsTest, TheServersSongLeavesTheDisplayWithTheConnection) {
         ASSERT_EQ(main().Label7->text(), "alpha.mp3");
         ASSERT_EQ(main().Label8->text(), "Band");
         ASSERT_EQ(main().Label15->text(), "-04:09");
+        ASSERT_EQ(main().ProgressBarMaximum(), 250000);
         if (userDisconnects) {
             main().SpeedButton2->setChecked(false);
             main().SpeedButton2Click();
@@ -240,6 +241,7 @@ TEST_F(SubmissionEndsTest, TheServersSongLeavesTheDisplayWithTheConnection) {
         EXPECT_EQ(main().Label8->text(), "");
         EXPECT_EQ(main().Label24->text(), "");
         EXPECT_EQ(main().Label15->text(), "00:00");
+        EXPECT_EQ(main().ProgressBarMaximum(), 0) << "no frozen position bar";
         EXPECT_EQ(main().LocalMode, userDisconnects);
         EXPECT_EQ(main().SpeedButton2->isChecked(), !userDisconnects);
         EXPECT_EQ(main().StatusBar1->Text(0), userDisconnects ? "" : "hsDisconnected");
