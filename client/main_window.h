@@ -274,7 +274,8 @@ class TaMain : public QMainWindow {
     void ConnecttoSonhall1Click();
     void DisconnectfromServer1Click();
     void IdTCPClient1Connected();
-    // The connection ended, however: what it asked is not answered on another one.
+    // The connection ended, however: what it asked is not answered on another one, and what
+    // it showed of the server's song is gone.
     void IdTCPClient1Disconnected();
     void IdTCPClient1Status(platform::tcp::ClientStatus status);
     void SpeedButton5Click();
@@ -387,16 +388,19 @@ class TaMain : public QMainWindow {
     // The first row whose "#FIL" another client's rescan answered, in the order they went out.
     QTreeWidgetItem* OwedQueueRow() const;
     static std::string SubmittedText(const QTreeWidgetItem* row);  // "... submitted to Sonhall."
-    // Submitted for good: removed, when the queue loses played songs, with its first twin.
-    void TakeQueueRow(QTreeWidgetItem* row);
     void RemoveFirstQueueEntry(const QString& songNo);
-    void SubmissionAnswered(std::uint64_t ticket);  // "#FILack" or "#FILnak"
-    void SubmissionReplaced(std::uint64_t ticket);  // another client's rescan answered it
-    // At the connection's end: a song the rescan answered goes back to its place unplayed;
-    // one still awaiting its answer went out on the connection and is taken.
-    void SettleSubmissions();
+    // Another client's rescan answered it: the song goes out again, first.
+    void SubmissionReplaced(std::uint64_t ticket);
+    // The one settling of a row's "#FIL", whatever ends it: its answer, a later answer that
+    // passes it over, the connection's end or the program's close. A song that went out counts
+    // as sent (and leaves the queue with "Remove Song After Play", with its first twin); one the
+    // rescan answered goes back to its place unplayed. Once only: the row then holds no ticket.
+    void EndSubmission(std::uint64_t ticket);
+    void EndSubmissions();  // every row's: the connection ended
     // The server's song leaves the display, and the next "#PLY" is taken as a new song.
     void ForgetServerSong();
+    // Closes the connection without a word to the server and forgets what it asked and showed.
+    void EndConnection();
     // A reply the handlers could not read: its error in a posted box, or, while the last such
     // box stands, a count in the status bar.
     void SkipUnreadableReply(const std::string& error);

@@ -147,10 +147,7 @@ void TaMain::DisconnectfromServer1Click() {
             // A server that is gone cannot be told; the disconnect goes on.
         }
     }
-    IdTCPClient1.disconnect();
-    // A connection that failed before has no notification left to give.
-    ForgetServerRequests();
-    ForgetServerSong();
+    EndConnection();
     LocalMode = true;
     Timer1->SetInterval(kLocalTickMs);
     TDm& dm = *forms_.Dm;
@@ -165,6 +162,14 @@ void TaMain::IdTCPClient1Connected() {
 
 void TaMain::IdTCPClient1Disconnected() {
     ForgetServerRequests();
+    ForgetServerSong();
+}
+
+void TaMain::EndConnection() {
+    IdTCPClient1.disconnect();
+    // A connection that failed before has no notification left to give.
+    ForgetServerRequests();
+    ForgetServerSong();
 }
 
 void TaMain::ForgetServerRequests() {
@@ -178,7 +183,7 @@ void TaMain::ForgetServerRequests() {
     RequestInFlight = false;
     songInfoAwaited_.clear();
     openRequests_.Clear();
-    SettleSubmissions();
+    EndSubmissions();
     volumeLost_ = false;
 }
 
@@ -281,8 +286,12 @@ void TaMain::SendRequest(const std::string& line, std::uint64_t ticket) {
 // ---- What the replies tell of the requests ----
 
 void TaMain::TakeOutcome(const OpenRequests::Outcome& outcome) {
+    // A song passed over gets no answer of its own now: the server read past it.
+    for (const OpenRequests::Request& request : outcome.passedOver)
+        if (request.code == kv::code::kQueueSong)
+            EndSubmission(request.ticket);
     if (outcome.answered && outcome.answered->code == kv::code::kQueueSong)
-        SubmissionAnswered(outcome.answered->ticket);
+        EndSubmission(outcome.answered->ticket);
     for (const OpenRequests::Request& request : outcome.replaced) {
         if (request.code == kv::code::kQueueRoom) {
             // Unanswered: the next "#AVL" asks again.

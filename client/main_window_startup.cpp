@@ -162,6 +162,9 @@ bool TaMain::FormCloseQuery() {
 }
 
 void TaMain::FormClose() {
+    // The connection ends with the program: what went out on it is settled before the queue
+    // is saved, and nothing goes out after.
+    EndConnection();
     QuickSelection.clear();
     SongLibrary.clear();
     SongFiles.clear();

@@ -1,6 +1,7 @@
-// The queue's songs on their way to the server. A row counts as submitted only once the
-// server answered its "#FIL" ("#FILack" or "#FILnak"); until then the row itself holds what is
-// still to go, so whatever the user does to the queue also decides what the server gets.
+// The queue's songs on their way to the server. A row's "#FIL" is settled once, by whatever
+// ends it first: the server's answer, a later answer that passes it over, the connection's end
+// or the program's close. Until then the row itself holds what is still to go, so whatever the
+// user does to the queue also decides what the server gets.
 #include <QCheckBox>
 #include <QTreeWidget>
 #include <algorithm>
@@ -81,50 +82,39 @@ void TaMain::SubmitQueueRow(QTreeWidgetItem* row) {
     forms_.Dm->SetStatusText(1, SubmittedText(row));
 }
 
-void TaMain::TakeQueueRow(QTreeWidgetItem* row) {
-    SetTicket(row, 0, false);
-    if (cbRemoveSong->isChecked())
-        RemoveFirstQueueEntry(row->text(kSongNoColumn));
-}
-
-void TaMain::SubmissionAnswered(std::uint64_t ticket) {
-    // A row the user removed meanwhile has nothing left to take.
-    if (QTreeWidgetItem* row = QueueRowOfTicket(ticket)) {
-        TakeQueueRow(row);
-        forms_.Dm->UpdateSongQueCaption();
-    }
-}
-
 void TaMain::SubmissionReplaced(std::uint64_t ticket) {
     if (QTreeWidgetItem* row = QueueRowOfTicket(ticket))
         SetTicket(row, ticket, true);
 }
 
-void TaMain::SettleSubmissions() {
-    std::vector<std::uint64_t> tickets;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        if (const std::uint64_t ticket = TicketOf(ListView1->topLevelItem(i)))
-            tickets.push_back(ticket);
-    if (tickets.empty())
+void TaMain::EndSubmission(std::uint64_t ticket) {
+    // A row the user removed meanwhile has nothing left to settle, nor has one settled already.
+    QTreeWidgetItem* row = QueueRowOfTicket(ticket);
+    if (!row)
         return;
-    // A removal may take another of them, so each is looked up again.
-    for (const std::uint64_t ticket : tickets) {
-        QTreeWidgetItem* row = QueueRowOfTicket(ticket);
-        if (!row)
-            continue;
-        if (!Owed(row)) {
-            // It went out on the connection, which the server reads in order.
-            TakeQueueRow(row);
-            continue;
-        }
+    const bool owed = Owed(row);
+    SetTicket(row, 0, false);
+    if (owed) {
         // Never queued: back at its place, to be chosen again.
-        SetTicket(row, 0, false);
         if (QueueRowPlayed(row)) {
             MarkQueueRow(row, false);
             PlayedCount = std::max(0, PlayedCount - 1);
         }
+    } else if (cbRemoveSong->isChecked()) {
+        // Sent: the server reads a connection's lines in order.
+        RemoveFirstQueueEntry(row->text(kSongNoColumn));
     }
     forms_.Dm->UpdateSongQueCaption();
+}
+
+void TaMain::EndSubmissions() {
+    std::vector<std::uint64_t> tickets;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (const std::uint64_t ticket = TicketOf(ListView1->topLevelItem(i)))
+            tickets.push_back(ticket);
+    // A removal may take another of them, so each is looked up again.
+    for (const std::uint64_t ticket : tickets)
+        EndSubmission(ticket);
 }
 
 }  // namespace sonpad

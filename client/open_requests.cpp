@@ -138,8 +138,7 @@ OpenRequests::Outcome OpenRequests::Answer(std::string_view code, std::string_vi
     Outcome outcome;
     outcome.serverAnswers = true;
     for (size_t i = 0; i < *answered; ++i)
-        if (drew[i])
-            outcome.replaced.push_back(std::move(open_[i].request));
+        (drew[i] ? outcome.replaced : outcome.passedOver).push_back(std::move(open_[i].request));
     open_.erase(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(*answered));
     if (match == Match::RescanStarts) {
         open_.front().rescanRunning = true;

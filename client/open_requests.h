@@ -33,7 +33,9 @@ class OpenRequests {
         std::uint64_t ticket = 0;  // the writer's number for what the request stands for
     };
     struct Outcome {
-        std::vector<Request> replaced;    // answered by another client's rescan, in request order
+        std::vector<Request> replaced;  // answered by another client's rescan, in request order
+        // Asked before the one answered and left without a reply: none comes for them now.
+        std::vector<Request> passedOver;
         std::optional<Request> answered;  // the request the line is the server's own answer to
         // The line is the server's own answer or its "#AVL": no rescan holds its replies now.
         bool serverAnswers = false;

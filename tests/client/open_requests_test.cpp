@@ -19,6 +19,8 @@ struct Case {
     std::vector<std::string> lines;
     std::vector<std::string> replaced;  // code + argument, in the order the list gave them
     size_t open;                        // requests still waiting at the end
+    // Left without a reply by a later answer: the server read past them.
+    std::vector<std::string> passedOver = {};
 };
 
 TEST(OpenRequestsTest, ProgressLinesArePutDownToTheRequestsTheyAnswered) {
@@ -28,7 +30,8 @@ TEST(OpenRequestsTest, ProgressLinesArePutDownToTheRequestsTheyAnswered) {
              {"one without a reply taken before the rescan",
               {">#VOL5", ">#CISK", kProgress, ">#PLY?", "<#PLY@0!0*:0$"},
               {"CISK"},
-              0},
+              0,
+              {"VOL5"}},
              {"both in the rescan",
               {">#VOL5", ">#CISK", kProgress, kProgress},
               {"VOL5", "CISK"},
@@ -37,6 +40,11 @@ TEST(OpenRequestsTest, ProgressLinesArePutDownToTheRequestsTheyAnswered) {
               {">#VOL5", ">#CISK", kProgress, "<#CISack"},
               {"VOL5"},
               0},
+             {"a song the server never answered, before one it did",
+              {">#FILA.MP3", ">#CISK", ">#FILB.MP3", "<#CISack", "<#FILackB.MP3"},
+              {},
+              0,
+              {"FILA.MP3"}},
              {"still open while it cannot tell", {">#VOL5", ">#CISK", kProgress}, {}, 2},
              {"a song information answered before the rescan",
               {">#SIF000001A.MP3", ">#PLY?", "<#SIF000001000009TITLE", kProgress},
@@ -45,7 +53,8 @@ TEST(OpenRequestsTest, ProgressLinesArePutDownToTheRequestsTheyAnswered) {
              {"a song information the server does not hold",
               {">#SIF000001A.MP3", ">#PLY?", "<#PLY@0!0*:0$", ">#CISK", kProgress},
               {"CISK"},
-              0},
+              0,
+              {"SIF000001A.MP3"}},
              {"one without a reply among many in the rescan",
               {">#SIF000001A.MP3", ">#PLY?", kProgress, ">#CISK", kProgress, "<#CISack"},
               {"PLY?", "SIF000001A.MP3"},
@@ -54,7 +63,8 @@ TEST(OpenRequestsTest, ProgressLinesArePutDownToTheRequestsTheyAnswered) {
               {">#FILA.MP3", ">#CISK", kProgress, "<#CISack", ">#FILB.MP3", ">#VOL1", ">#CISK",
                "<#FILackB.MP3", "<#CISnak"},
               {"FILA.MP3"},
-              0},
+              0,
+              {"VOL1"}},
              {"this client's own rescan",
               {">#SCN", ">#PLY?", "<#SCNServer Re-Scan request initiated...", kProgress,
                "<#SCNDONE Server read: 12 files", "<#PLY@0!0*:0$"},
@@ -70,22 +80,27 @@ TEST(OpenRequestsTest, ProgressLinesArePutDownToTheRequestsTheyAnswered) {
               {"LOGoff", "COMX"},
               0},
              {"a reply to nothing asked", {">#CISK", "<#PLY@0!0*:0$", "<#AVL"}, {}, 1},
-             {"a server out of step", {">#FILA.MP3", ">#CISK", "<#CISack"}, {}, 0},
+             {"a server out of step", {">#FILA.MP3", ">#CISK", "<#CISack"}, {}, 0, {"FILA.MP3"}},
          }) {
         SCOPED_TRACE(c.name);
         sonpad::OpenRequests open;
         std::vector<std::string> replaced;
+        std::vector<std::string> passedOver;
         for (const std::string& line : c.lines) {
             if (line.starts_with('>')) {
                 open.Written(line.substr(1));
                 continue;
             }
             const kv::Reply reply = kv::SplitReply(line.substr(1));
-            for (const auto& request : open.Received(reply.type, reply.payload).replaced)
+            const auto outcome = open.Received(reply.type, reply.payload);
+            for (const auto& request : outcome.replaced)
                 replaced.push_back(request.code + request.argument);
+            for (const auto& request : outcome.passedOver)
+                passedOver.push_back(request.code + request.argument);
         }
         EXPECT_EQ(replaced, c.replaced);
         EXPECT_EQ(open.size(), c.open);
+        EXPECT_EQ(passedOver, c.passedOver);
     }
 }
 
