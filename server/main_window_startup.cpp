@@ -137,7 +137,6 @@ void TaMain::FormShow() {
     BusyScope busy(*this, platform::WorkUnderWay::Kind::StartUp);
     SongQueue.clear();
     SongLibrary.clear();
-    SongFiles.clear();
     TaSetup& setup = *forms_.aSetup;
     if (platform::files::fileExists(
             platform::files::Name::fromOutside(env_.programFolder + kConfigurationFile))) {
@@ -224,7 +223,6 @@ bool TaMain::FormCloseQuery() {
 void TaMain::FormClose() {
     SongLibrary.clear();
     SongQueue.clear();
-    SongFiles.clear();
     for (auto* player : {&MediaPlayer1, &MediaPlayer2}) {
         if (*player)
             (*player)->close();
