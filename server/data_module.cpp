@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::int32_t kClientColumn = 7, kClientWidth = 40, kPathWidth = 140;
 
-// The name its folder's listing gave the song's file: what a name from the wire is compared
-// with, never the record's path, which may be cut or name a case twin.
-std::string_view OwnFileName(const kv::Song& song) {
-    const std::string_view path = song.file.text();
-    return path.substr(path.rfind('/') + 1);
-}
-
 }  // namespace
 
 TaDm::TaDm(ServerForms& forms) : forms_(forms) {
@@ -57,10 +50,11 @@ std::string TaDm::SongTitleById(std::string_view id) const {
 std::int32_t TaDm::FindSongByName(std::string_view name, size_t end) const {
     const std::vector<kv::Song>& library = forms_.aMain->SongLibrary;
     end = std::min(end, library.size());
+    // Compared with each song's own file name, never its record's path, which may be cut.
     const auto find = [&](std::string_view key) -> std::int32_t {
         std::int32_t first = -1;
         for (size_t i = 0; i < end; ++i) {
-            const std::string_view own = OwnFileName(library[i]);
+            const std::string_view own = kv::OwnFileName(library[i]);
             if (own == key)
                 return static_cast<std::int32_t>(i);
             if (first < 0 && platform::ascii::equalsNoCase(own, key))
