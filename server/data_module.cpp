@@ -62,13 +62,15 @@ std::int32_t TaDm::FindSongByName(std::string_view name, size_t end) const {
         }
         return first;
     };
-    if (name.empty())
+    // Trailing blanks are never a listed name's own (it ends in ".mp3"); leading ones may be.
+    const std::string asItStands = kv::TrimRight(name);
+    if (asItStands.empty())
         return -1;
-    const std::int32_t asItStands = find(name);
-    if (asItStands >= 0)
-        return asItStands;
-    const std::string trimmed = kv::Trim(name);
-    return trimmed.size() == name.size() || trimmed.empty() ? -1 : find(trimmed);
+    const std::int32_t found = find(asItStands);
+    if (found >= 0)
+        return found;
+    const std::string trimmed = kv::Trim(asItStands);
+    return trimmed.size() == asItStands.size() || trimmed.empty() ? -1 : find(trimmed);
 }
 
 std::int32_t TaDm::FindLibraryIndex(std::string_view name) const {

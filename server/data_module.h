@@ -26,8 +26,9 @@ class TaDm {
     static std::string SongIdOf(std::string_view line);
     std::string SongTitleById(std::string_view id) const;
     // The song a file name from the wire names, compared with each song's own file name: the
-    // name as it stands, else trimmed (a leading blank may be a name's own), of any case, but
-    // one exactly as the scan found it before a case twin. -1 for none.
+    // name as it stands (but for trailing blanks), else trimmed (a leading blank may be a
+    // name's own), of any case, but one exactly as the scan found it before a case twin. -1 for
+    // none.
     std::int32_t FindLibraryIndex(std::string_view name) const;
     std::int32_t CountQueuedForClient(std::string_view name);
     // The queue entry carries the song's own file: a path longer than the record's column is

@@ -113,7 +113,8 @@ TEST_F(SongIdentityTest, EachNameFromTheWirePlaysTheFileOfTheRecordItFinds) {
         {" LEAD.MP3", "000001", "music/ lead.mp3", "LEAD.MP3"},  // the blank is the name's own
         {"LEAD.MP3", "000008", "music/lead.mp3", "LEAD.MP3"},
         {"lead.mp3  ", "000008", "music/lead.mp3", "LEAD.MP3"},  // a peer that pads its line
-        {"twin.mp3", "000010", "music/twin.mp3", "TWIN.MP3"},    // the exact name first
+        {" lead.mp3  ", "000001", "music/ lead.mp3", "LEAD.MP3"},
+        {"twin.mp3", "000010", "music/twin.mp3", "TWIN.MP3"},  // the exact name first
         {"TWIN.mp3", "000009", "music/TWIN.mp3", "TWIN.MP3"},
         {"Twin.MP3", "000009", "music/TWIN.mp3", "TWIN.MP3"},  // no exact name: the first twin
         {"gone.mp3", "000007", "music/gone.mp3", "GONE.MP3"},
