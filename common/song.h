@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -13,5 +14,12 @@ struct Song {
     std::string record;
     platform::files::Name file;  // exact
 };
+
+// The name of the song's own file without its folder, exactly as listed: what names the song
+// outside its program.
+inline std::string_view OwnFileName(const Song& song) {
+    const std::string_view path = song.file.text();
+    return path.substr(path.rfind('/') + 1);
+}
 
 }  // namespace kv

@@ -622,9 +622,6 @@ File::File(const Name& name, Mode mode) : name_(name.text()) {
         case Mode::CreateReadWrite:
             flags |= O_RDWR | O_CREAT;
             break;
-        case Mode::CreateTruncate:
-            flags |= O_RDWR | O_CREAT | O_TRUNC;
-            break;
     }
     // A name that opens as written is its own resolved form; only a failure walks the folders.
     // An exact name is opened as it is, or not at all.

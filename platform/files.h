@@ -82,7 +82,7 @@ std::string programFolder();
 // An open file with byte positions. Closes itself; every failure raises IoError naming the file.
 class File {
   public:
-    enum class Mode { Read, ReadWrite, CreateReadWrite, CreateTruncate };
+    enum class Mode { Read, ReadWrite, CreateReadWrite };
 
     File(const Name& name, Mode mode);
     ~File();

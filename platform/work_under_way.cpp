@@ -153,7 +153,7 @@ bool longWorkLettingEventsInHere() {
     return letIn != entries.rend() && RunsHere(*letIn);
 }
 
-void whenWorkEnds(std::function<void()> command) {
+void runAfterWork(std::function<void()> command) {
     State& s = state();
     if (!AnyWork() && s.pending.empty()) {
         command();

@@ -44,8 +44,10 @@ bool outsideLongWork();
 bool longWorkLettingEventsInHere();
 
 // Runs command at once when no work is under way, else once the outermost work has ended
-// (from the event loop, in the order given): a window's close, the program's end.
-void whenWorkEnds(std::function<void()> command);
+// (from the event loop, in the order given). What the programs defer (a window's close, the
+// program's end) goes through platform::qt::whenWorkEnds, which also drops it once its owner
+// is gone.
+void runAfterWork(std::function<void()> command);
 // Something waits for the work's end.
 bool workEndAwaited();
 

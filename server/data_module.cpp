@@ -3,8 +3,10 @@
 #include <QListWidget>
 
 #include "common/column_width.h"
+#include "common/song.h"
 #include "common/song_record.h"
 #include "common/text_helpers.h"
+#include "platform/ascii.h"
 #include "platform/qt/text_edge.h"
 #include "platform/widgets/status_panels.h"
 #include "server/main_window.h"
@@ -39,54 +41,40 @@ std::string TaDm::SongIdOf(std::string_view line) {
 std::string TaDm::SongTitleById(std::string_view id) const {
     if (id.empty())
         return {};
-    for (const std::string& line : forms_.aMain->SongLibrary)
-        if (kv::Copy(line, 1, 6) == id)
-            return kv::Copy(line, 7, 30);
+    for (const kv::Song& song : forms_.aMain->SongLibrary)
+        if (kv::Copy(song.record, 1, 6) == id)
+            return kv::Copy(song.record, 7, 30);
     return {};
 }
 
 std::int32_t TaDm::FindSongByName(std::string_view name, size_t end) const {
-    const auto& library = forms_.aMain->SongLibrary;
+    const std::vector<kv::Song>& library = forms_.aMain->SongLibrary;
     end = std::min(end, library.size());
-    // The name as the record holds it: the folder in upper case, the file's own name as the
-    // scan found it.
-    const auto fileNameOf = [&library](size_t i) {
-        return kv::ExtractFileName(kv::Trim(kv::RecordPath(library[i])));
-    };
-    const auto find = [&](const std::string& key) -> std::int32_t {
-        const std::string upper = kv::UpperCase(key);
+    // Compared with each song's own file name, never its record's path, which may be cut.
+    const auto find = [&](std::string_view key) -> std::int32_t {
         std::int32_t first = -1;
         for (size_t i = 0; i < end; ++i) {
-            const std::string own = fileNameOf(i);
+            const std::string_view own = kv::OwnFileName(library[i]);
             if (own == key)
                 return static_cast<std::int32_t>(i);
-            if (first < 0 && kv::UpperCase(own) == upper)
+            if (first < 0 && platform::ascii::equalsNoCase(own, key))
                 first = static_cast<std::int32_t>(i);
         }
         return first;
     };
-    if (name.empty())
+    // Trailing blanks are never a listed name's own (it ends in ".mp3"); leading ones may be.
+    const std::string asItStands = kv::TrimRight(name);
+    if (asItStands.empty())
         return -1;
-    const std::int32_t asItStands = find(std::string(name));
-    if (asItStands >= 0)
-        return asItStands;
-    const std::string trimmed = kv::Trim(name);
-    return trimmed.size() == name.size() || trimmed.empty() ? -1 : find(trimmed);
+    const std::int32_t found = find(asItStands);
+    if (found >= 0)
+        return found;
+    const std::string trimmed = kv::Trim(asItStands);
+    return trimmed.size() == asItStands.size() || trimmed.empty() ? -1 : find(trimmed);
 }
 
 std::int32_t TaDm::FindLibraryIndex(std::string_view name) const {
     return FindSongByName(name, forms_.aMain->SongLibrary.size());
-}
-
-platform::files::Name TaDm::GetSongFile(std::int32_t index) const {
-    const TaMain& main = *forms_.aMain;
-    const auto at = static_cast<size_t>(index);
-    const std::string path = kv::Trim(kv::RecordPath(main.SongLibrary.at(at)));
-    // Only while it still belongs to this record.
-    if (main.SongFiles.size() == main.SongLibrary.size() &&
-        kv::TrimRight(kv::ExtractFileName(main.SongFiles[at])) == kv::ExtractFileName(path))
-        return platform::files::Name::exact(main.SongFiles[at]);
-    return platform::files::Name::fromOutside(path);
 }
 
 std::int32_t TaDm::CountQueuedForClient(std::string_view name) {
@@ -110,16 +98,13 @@ bool TaDm::QueueSong(std::string_view fileName, std::string_view clientName) {
     const std::int32_t i =
         FindSongByName(fileName, static_cast<size_t>(std::max<std::int32_t>(LibraryCount, 1)));
     if (i >= 0) {
-        const std::string& line = main.SongLibrary[static_cast<size_t>(i)];
-        const std::string path = LibraryPathOf(line);
-        if (path.size() <= static_cast<size_t>(kPathWidth)) {
-            const std::string id = SongIdOf(line);
-            main.SongQueue.push_back(
-                {id + client + kv::PadRight(path, kPathWidth, " "), GetSongFile(i)});
-            main.ListBox1->addItem(platform::latin1(id + " (" + kv::Trim(client) + ") ") +
-                                   platform::fileName(path));
-            queued = true;
-        }
+        const kv::Song& song = main.SongLibrary[static_cast<size_t>(i)];
+        const std::string path = LibraryPathOf(song.record);
+        const std::string id = SongIdOf(song.record);
+        main.SongQueue.push_back({id + client + kv::PadRight(path, kPathWidth, " "), song.file});
+        main.ListBox1->addItem(platform::latin1(id + " (" + kv::Trim(client) + ") ") +
+                               platform::fileName(path));
+        queued = true;
     }
     main.UpdateQueueStatus();
     return queued;

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
 #include "server/server_forms.h"
 
 namespace sonhall {
@@ -26,14 +25,14 @@ class TaDm {
     static std::string LibraryPathOf(std::string_view line);
     static std::string SongIdOf(std::string_view line);
     std::string SongTitleById(std::string_view id) const;
-    // The record a file name from the wire names: the name as it stands, else trimmed, a name
-    // of any case, but one exactly as the scan found it before a case twin. -1 for none.
+    // The song a file name from the wire names, compared with each song's own file name: the
+    // name as it stands (but for trailing blanks), else trimmed (a leading blank may be a
+    // name's own), of any case, but one exactly as the scan found it before a case twin. -1 for
+    // none.
     std::int32_t FindLibraryIndex(std::string_view name) const;
-    // The record's own file: the exact name its scan found, or for a record the scan did not
-    // make, its path looked up from outside.
-    platform::files::Name GetSongFile(std::int32_t index) const;
     std::int32_t CountQueuedForClient(std::string_view name);
-    // False also for a song whose path is longer than the record's column: it could not play.
+    // The queue entry carries the song's own file: a path longer than the record's column is
+    // cut there and still plays.
     bool QueueSong(std::string_view fileName, std::string_view clientName);
     // The client name as a queue record holds it, trimmed: what CountQueuedForClient compares.
     static std::string QueueClientOf(std::string_view clientName);

@@ -85,7 +85,8 @@ void Sif(const LineContext& ctx, std::string_view arg) {
     const std::int32_t i = ctx.forms.aDm->FindLibraryIndex(request.fileName);
     if (i < 0)
         return;
-    Send(ctx, kv::SongInfoReply(request.index, ctx.main.SongLibrary[static_cast<size_t>(i)]));
+    Send(ctx,
+         kv::SongInfoReply(request.index, ctx.main.SongLibrary[static_cast<size_t>(i)].record));
     ctx.forms.aDm->ShowStatus("#SIF acknowledged.");
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/song.h"
 #include "platform/files.h"
 #include "platform/tcp/tcp_server.h"
 #include "platform/work_under_way.h"
@@ -38,8 +39,8 @@ namespace sonhall {
 
 class TSimpleClient;
 
-// A waiting song: its queue record (song number, client, upper-case path) and the file it
-// plays, the record's own file as its scan found it.
+// A waiting song: its queue record (song number, client, upper-case path cut to its column)
+// and the file it plays, its library song's own file, whatever the record's column holds.
 struct QueuedSong {
     std::string record;
     platform::files::Name file;
@@ -60,11 +61,8 @@ class TaMain : public QMainWindow {
 
     // Shared server state.
     bool SkipRequested = false;
-    std::deque<QueuedSong> SongQueue;      // first in first out
-    std::vector<std::string> SongLibrary;  // song records of the last scan
-    // Each record's file as its folder's listing gave it, exact: its name need not be the only
-    // one that differs from it only in case.
-    std::vector<std::string> SongFiles;
+    std::deque<QueuedSong> SongQueue;   // first in first out
+    std::vector<kv::Song> SongLibrary;  // the songs of the last scan, in its order
     std::int32_t AvlCountdown = 0;
     std::int32_t SongsPlayed = 0;
     std::int32_t MaxUsers = 2;

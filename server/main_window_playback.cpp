@@ -35,7 +35,7 @@ namespace {
 using platform::audio::MediaPlayer;
 using platform::audio::PlayerMode;
 
-constexpr std::int64_t kPathColumn = 47, kPathWidth = 140, kIdWidth = 6;
+constexpr std::int64_t kIdWidth = 6;
 
 std::unique_ptr<MediaPlayer>& PlayerOf(TaMain& main, int n) {
     return n == 1 ? main.MediaPlayer1 : main.MediaPlayer2;
@@ -166,11 +166,9 @@ bool TaMain::PlayNextSong(int player) {
         delete ListBox1->takeItem(0);
         edtCurrSong->setText(
             platform::latin1(kv::Trim(forms_.aDm->SongTitleById(TaDm::SongIdOf(line)))));
-        const std::string path = kv::Trim(kv::Copy(line, kPathColumn, kPathWidth));
-        // The record's own file: once it vanished the song is missing, whatever file differs
-        // from it only in case. A record no scan made plays its path, looked up.
-        const platform::files::Name file =
-            song.file.text().empty() ? platform::files::Name::fromOutside(path) : song.file;
+        // The song's own file, never the record's path, which may be cut: once the file
+        // vanished the song is missing, whatever file differs from it only in case.
+        const platform::files::Name& file = song.file;
         ActivePlayer = player;
         // Its boxes stand while playback goes on.
         CurrentFileSize = kv::GetCheckedFileSize(file, platform::BoxWait::No);
@@ -199,7 +197,8 @@ bool TaMain::PlayNextSong(int player) {
             SongProgress->SetProgress(0);
             SongProgress->SetMaxValue(target->length());
             CurrentSongId = kv::Copy(line, 1, kIdWidth);
-            CurrentFileName = kv::ExtractFileName(path);
+            // Upper case as the record's path has it, also where the record cuts that path.
+            CurrentFileName = kv::UpperCase(kv::ExtractFileName(file.text()));
             CurrentLength = target->length();
             CurrentPosition = target->position();
             forms_.aPlaylog->AddEntry(CurrentSongId, CurrentFileName);

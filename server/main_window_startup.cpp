@@ -137,7 +137,6 @@ void TaMain::FormShow() {
     BusyScope busy(*this, platform::WorkUnderWay::Kind::StartUp);
     SongQueue.clear();
     SongLibrary.clear();
-    SongFiles.clear();
     TaSetup& setup = *forms_.aSetup;
     // What killed writes of the settings left (the only file this program writes).
     platform::files::removeDeadTemporaries(env_.programFolder, kConfigurationFile);
@@ -226,7 +225,6 @@ bool TaMain::FormCloseQuery() {
 void TaMain::FormClose() {
     SongLibrary.clear();
     SongQueue.clear();
-    SongFiles.clear();
     for (auto* player : {&MediaPlayer1, &MediaPlayer2}) {
         if (*player)
             (*player)->close();

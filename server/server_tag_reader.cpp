@@ -58,10 +58,10 @@ bool ReadId3v1TagServer(const platform::files::Name& path, std::string& Title, s
     return true;
 }
 
-std::string BuildScanRecord(std::int64_t n, const std::string& path, const std::string& diskPath) {
+std::string BuildScanRecord(std::int64_t n, const std::string& path,
+                            const platform::files::Name& file) {
     kv::SongFields f;
-    ReadId3v1TagServer(platform::files::Name::exact(diskPath), f.title, f.artist, f.genre, f.album,
-                       f.year, f.comment);
+    ReadId3v1TagServer(file, f.title, f.artist, f.genre, f.album, f.year, f.comment);
     if (f.title.empty())
         f.title = kv::UpperCase(kv::FileNameWithoutExtension(kv::ExtractFileName(path)));
     f.path = path;

@@ -17,7 +17,8 @@ bool ReadId3v1TagServer(const platform::files::Name& path, std::string& Title, s
                         std::string& Comment);
 
 // The library record of song number n: path is the record's path (upper-case folder and the
-// file name as listed), diskPath the same file as the disk spells it, whose tag it reads.
-std::string BuildScanRecord(std::int64_t n, const std::string& path, const std::string& diskPath);
+// file name as listed), file the song's own file, whose tag it reads.
+std::string BuildScanRecord(std::int64_t n, const std::string& path,
+                            const platform::files::Name& file);
 
 }  // namespace sonhall

@@ -3,8 +3,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTreeWidget>
+#include <utility>
 
 #include "common/growing_reserve.h"
+#include "common/song.h"
+#include "platform/files.h"
 #include "platform/qt/non_input_events.h"
 #include "platform/qt/text_edge.h"
 #include "server/all_songs_window.h"
@@ -57,7 +60,6 @@ void TaSetup::ReadSongs() {
 
     forms_.aAllSongs->ListView1->clear();
     main.SongLibrary.clear();
-    main.SongFiles.clear();
     forms_.aDm->LibraryCount = 0;
     const bool protocol = main.IdTCPServer1Tag != 0;
     if (!protocol) {
@@ -101,15 +103,16 @@ void TaSetup::ReadSongs() {
                 bar->setMaximum(static_cast<int>(total));
             const auto room = static_cast<size_t>(std::min(total, kMaxSongs));
             kv::ReserveGrowing(main.SongLibrary, room);
-            kv::ReserveGrowing(main.SongFiles, room);
             for (const std::string& name : names) {
                 if (n == kMaxSongs)
                     break;
                 ++n;
                 if (n == 1 || sinceShown.elapsed() >= env_.progressIntervalMs)
                     showProgress();
-                main.SongLibrary.push_back(BuildScanRecord(n, folder + name, disk + name));
-                main.SongFiles.push_back(disk + name);
+                // The name the listing gave is the song's file, whatever its record's path says.
+                platform::files::Name file = platform::files::Name::exact(disk + name);
+                std::string record = BuildScanRecord(n, folder + name, file);
+                main.SongLibrary.push_back({std::move(record), std::move(file)});
             }
         }
     }

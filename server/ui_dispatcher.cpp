@@ -48,7 +48,7 @@ void UiDispatcher::deliverOne() {
 void UiDispatcher::run(Job& job) {
     ++depth_;
     {
-        // What must not happen in a job's middle waits for its end (platform::whenWorkEnds).
+        // What must not happen in a job's middle waits for its end (platform::qt::whenWorkEnds).
         const platform::WorkUnderWay work;
         try {
             (*job.fn)();

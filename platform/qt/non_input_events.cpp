@@ -145,7 +145,7 @@ void takesInputDuringWork(QWidget& window) {
 }
 
 void whenWorkEnds(QObject& owner, std::function<void()> command) {
-    platform::whenWorkEnds([owner = QPointer<QObject>(&owner), command = std::move(command)] {
+    platform::runAfterWork([owner = QPointer<QObject>(&owner), command = std::move(command)] {
         if (owner)
             command();
     });

@@ -82,6 +82,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void HelpWindow::showTopic(const std::string& helpFile, int context) {
+    // Spelled as its folder's listing spells it: the check and the read below name one file.
     const std::string resolved = files::resolve(files::Name::fromOutside(helpFile));
     const files::Name onDisk = files::Name::exact(resolved);
     if (resolved != fileName_ || !files::fileExists(onDisk)) {

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -247,22 +248,26 @@ TEST(LongWork, ABoxPostedMeanwhileTakesItsClicks) {
     EXPECT_TRUE(form.list->selectedItems().isEmpty());
 }
 
-TEST(LongWork, WhatWaitsForTheWorkRunsAfterItInTheOrderGiven) {
+// What a window gone meanwhile left waiting does not run: it would act on a freed window.
+TEST(LongWork, WhatWaitsForTheWorkRunsAfterItInTheOrderGivenWhileItsOwnerLives) {
+    QObject owner;
     std::vector<std::string> ran;
-    platform::whenWorkEnds([&] { ran.push_back("at once"); });
+    platform::qt::whenWorkEnds(owner, [&] { ran.push_back("at once"); });
     EXPECT_EQ(ran, std::vector<std::string>{"at once"});
     {
         const platform::qt::LongWork work;
-        platform::whenWorkEnds([&] { ran.push_back("close"); });
+        platform::qt::whenWorkEnds(owner, [&] { ran.push_back("close"); });
         {
+            auto gone = std::make_unique<QObject>();
             const platform::WorkUnderWay job;
-            platform::whenWorkEnds([&] { ran.push_back("quit"); });
+            platform::qt::whenWorkEnds(*gone, [&] { ran.push_back("gone"); });
+            platform::qt::whenWorkEnds(owner, [&] { ran.push_back("quit"); });
         }
         platform::qt::letNonInputEventsIn();
         EXPECT_EQ(ran.size(), 1u) << "ran inside the work";
     }
     EXPECT_EQ(ran.size(), 1u) << "ran in the work's last step";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform::workEndAwaited(); }));
     EXPECT_EQ(ran, (std::vector<std::string>{"at once", "close", "quit"}));
 }
 

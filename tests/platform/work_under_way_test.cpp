@@ -31,7 +31,7 @@ TEST(WorkUnderWay, EachKindIsWorkThatWhatWaitsWaitsFor) {
             EXPECT_EQ(platform::longWorkUnderWay(), k.isLong);
             EXPECT_EQ(platform::scanUnderWay(), k.isScan);
             EXPECT_FALSE(platform::outsideLongWork()) << "the work's own code";
-            platform::whenWorkEnds([&] { ran = true; });
+            platform::runAfterWork([&] { ran = true; });
             EXPECT_TRUE(platform::workEndAwaited());
             EXPECT_FALSE(ran);
         }
@@ -75,7 +75,7 @@ TEST(WorkUnderWay, WhatLongWorkLetsInIsOutsideItUntilItsOwnWorkRuns) {
 TEST(WorkUnderWay, WorkEndingOutOfTurnLeavesTheRestAndWhatWaitsRunsAfterTheLast) {
     std::vector<std::string> ran;
     std::optional<platform::WorkUnderWay> due(std::in_place, Kind::StartUpDue);
-    platform::whenWorkEnds([&] { ran.push_back("close"); });
+    platform::runAfterWork([&] { ran.push_back("close"); });
     {
         const platform::WorkUnderWay startUp(Kind::StartUp);
         due.reset();

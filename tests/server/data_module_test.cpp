@@ -3,6 +3,7 @@
 
 #include <QListWidget>
 
+#include "common/song.h"
 #include "common/song_record.h"
 #include "common/text_helpers.h"
 #include "platform/widgets/status_panels.h"
@@ -22,13 +23,19 @@ std::string record(int n, std::string_view title, std::string_view path) {
     return kv::BuildSongRecord(n, f);
 }
 
+// A song as a scan makes it, with the file its listing gave.
+kv::Song song(int n, std::string_view title, std::string_view folder, std::string_view name) {
+    const std::string path = std::string(folder) + std::string(name);
+    return {record(n, title, path), platform::files::Name::exact(path)};
+}
+
 class DataModuleTest : public ServerTest {
   protected:
     void SetUp() override {
         Create();
-        main().SongLibrary = {record(1, "FIRST", "/MUSIC/A/SONG.MP3"),
-                              record(2, "OTHER", "/MUSIC/A/OTHER.MP3"),
-                              record(3, "SECOND", "/MUSIC/B/SONG.MP3")};
+        main().SongLibrary = {song(1, "FIRST", "/MUSIC/A/", "SONG.MP3"),
+                              song(2, "OTHER", "/MUSIC/A/", "OTHER.MP3"),
+                              song(3, "SECOND", "/MUSIC/B/", "SONG.MP3")};
         dm().LibraryCount = 3;
     }
     std::vector<std::string> display() {
@@ -65,21 +72,24 @@ TEST_F(DataModuleTest, QueueSongAppendsTheRecordAndItsDisplayLine) {
     EXPECT_EQ(main().StatusBar1->Text(2), "2 songs in que.");
 }
 
-// A cut path could never play, so a path longer than its column is not queued.
-TEST_F(DataModuleTest, LongClientNamesAreCutAndPathsOverTheirColumnRefused) {
-    const std::string fits = "/" + std::string(130, 'D') + "/FITS.MP3";  // 140 characters
-    const std::string over = "/" + std::string(131, 'D') + "/OVER.MP3";  // 141
-    main().SongLibrary = {record(7, "FITS", fits), record(8, "OVER", over)};
+// The record holds what its columns hold; the entry still plays the song's whole path.
+TEST_F(DataModuleTest, LongClientNamesAndPathsAreCutInTheRecordAndTheSongKeepsItsFile) {
+    const std::string folder = "/" + std::string(130, 'D') + "/";
+    main().SongLibrary = {song(7, "FITS", folder, "FITS.MP3"),  // 140 characters
+                          song(8, "OVER", folder, "OVER1.MP3")};
     dm().LibraryCount = 2;
     const std::string client(45, 'C');
     ASSERT_TRUE(dm().QueueSong("fits.mp3", client));
-    EXPECT_FALSE(dm().QueueSong("over.mp3", client));
-    ASSERT_EQ(main().SongQueue.size(), 1u);
-    const std::string& q = main().SongQueue[0].record;
-    EXPECT_EQ(q.size(), 186u);
-    EXPECT_EQ(q.substr(6, 40), std::string(40, 'C'));
-    EXPECT_EQ(q.substr(46), fits);
-    EXPECT_EQ(display().size(), 1u);
+    ASSERT_TRUE(dm().QueueSong("over1.mp3", client));
+    ASSERT_EQ(main().SongQueue.size(), 2u);
+    for (const sonhall::QueuedSong& q : main().SongQueue) {
+        EXPECT_EQ(q.record.size(), 186u);
+        EXPECT_EQ(q.record.substr(6, 40), std::string(40, 'C'));
+    }
+    EXPECT_EQ(main().SongQueue[0].record.substr(46), folder + "FITS.MP3");
+    EXPECT_EQ(main().SongQueue[1].record.substr(46), folder + "OVER1.MP");
+    EXPECT_EQ(main().SongQueue[1].file, main().SongLibrary[1].file);
+    EXPECT_EQ(display().back(), "000008 (" + std::string(40, 'C') + ") " + folder + "OVER1.MP3");
 }
 
 TEST_F(DataModuleTest, NothingToQueueStillRefreshesTheQueueStatus) {
@@ -104,7 +114,7 @@ TEST_F(DataModuleTest, DuringAScanOnlyTheFirstLibraryLineIsSearched) {
 TEST_F(DataModuleTest, RecordColumnsAndTitles) {
     EXPECT_EQ(TaDm::SongIdOf(""), "");
     EXPECT_EQ(TaDm::LibraryPathOf(""), "");
-    EXPECT_EQ(TaDm::SongIdOf(main().SongLibrary[2]), "000003");
+    EXPECT_EQ(TaDm::SongIdOf(main().SongLibrary[2].record), "000003");
     EXPECT_EQ(TaDm::LibraryPathOf(record(1, "T", "/music/x.mp3 ")), "/MUSIC/X.MP3");
     EXPECT_EQ(dm().SongTitleById("000002"), "OTHER" + std::string(25, ' '));
     EXPECT_EQ(dm().SongTitleById("000009"), "");

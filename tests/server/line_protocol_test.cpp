@@ -247,7 +247,7 @@ TEST_F(LineProtocolTest, CommandsQueriesAndWhatGetsNoReply) {
     Start();
     LineClient k;
     Join(k, "KITCHEN");
-    const std::string record2 = main().SongLibrary.at(1);
+    const std::string record2 = main().SongLibrary.at(1).record;
     struct Case {
         std::string line;
         std::optional<std::string> reply;

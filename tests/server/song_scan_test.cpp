@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "common/song.h"
 #include "common/song_record.h"
 #include "common/text_helpers.h"
 #include "platform/work_under_way.h"
@@ -53,7 +54,13 @@ class SongScanTest : public ServerTest {
     std::string Path(std::string_view folder, std::string_view name) {
         return Entry(folder) + std::string(name);
     }
-    const std::vector<std::string>& library() { return main().SongLibrary; }
+    // The records of the library, in its order.
+    std::vector<std::string> library() {
+        std::vector<std::string> records;
+        for (const kv::Song& song : main().SongLibrary)
+            records.push_back(song.record);
+        return records;
+    }
 };
 
 TEST_F(SongScanTest, NumbersRunAcrossFoldersWithGrowingTotals) {
@@ -115,6 +122,9 @@ TEST_F(SongScanTest, NamesSortWithoutRegardToCaseAndKeepTheirCase) {
     ASSERT_EQ(library().size(), 2u);
     EXPECT_EQ(kv::RecordPath(library()[0]), Path("m", "a.mp3"));
     EXPECT_EQ(kv::RecordPath(library()[1]), Path("m", "B.MP3"));
+    // Each song's file is the one its listing gave, as the disk spells its folder.
+    EXPECT_EQ(main().SongLibrary[0].file, platform::files::Name::exact(dir / "m/a.mp3"));
+    EXPECT_EQ(main().SongLibrary[1].file, platform::files::Name::exact(dir / "m/B.MP3"));
 }
 
 TEST_F(SongScanTest, RecordsFollowTheTag) {
@@ -143,7 +153,7 @@ TEST_F(SongScanTest, RecordsFollowTheTag) {
         setup().ReadSongs();
         setup().ListBox1->clear();
         ASSERT_EQ(library().size(), 1u) << c.name;
-        const std::string& r = library()[0];
+        const std::string r = library()[0];
         EXPECT_EQ(kv::Trim(kv::RecordTitle(r)), c.title) << c.name;
         EXPECT_EQ(kv::Trim(kv::RecordArtist(r)), c.artist) << c.name;
         EXPECT_EQ(kv::RecordGenre(r), c.genre) << c.name;
