@@ -87,7 +87,12 @@ class LocalScanTest : public ClientTest {
     void Line(const std::string& line) { setup().ListBox1->addItem(platform::fileName(line)); }
     void Scan() { setup().ScanLocalSongs(); }
 
-    const std::vector<std::string>& library() { return main().SongLibrary; }
+    std::vector<std::string> library() {
+        std::vector<std::string> records;
+        for (const kv::Song& song : main().SongLibrary)
+            records.push_back(song.record);
+        return records;
+    }
     int rows() { return main().ListView2->topLevelItemCount(); }
     std::vector<std::string> Row(int i) {
         std::vector<std::string> cells;
@@ -180,7 +185,7 @@ TEST_F(LocalScanTest, RecordsRowsAndIndexLinesFollowTheTag) {
     Scan();
     ASSERT_EQ(library().size(), 5u);
 
-    const std::string& hello = library()[0];
+    const std::string hello = library()[0];
     EXPECT_EQ(kv::RecordTitle(hello), "Hello" + std::string(25, ' '));
     EXPECT_EQ(kv::RecordYear(hello), "1999");
     EXPECT_EQ(hello.size(), 133 + (Entry("t") + "1.MP3").size());

@@ -543,13 +543,13 @@ TEST_F(ServerE2eTest, AnUntaggedSongTakesTheServersTagAndARescanHoldsTheButtonDo
                            "From the server", 17)}},
                 2);
     StartClient({{"other.mp3", TagBlock("Other", "Kitchen Band")}, {"plain.mp3", std::nullopt}});
-    const std::vector<std::string> before = main().SongLibrary;
+    const std::vector<kv::Song> before = main().SongLibrary;
     ASSERT_EQ(before.size(), 2u);
     ASSERT_EQ(main().SongInfoRequests.size(), 1u);
 
     LogIn();
     ASSERT_TRUE(TickUntil([&] { return main().SongInfoRequests.empty(); }, 60s)) << server->Log();
-    const std::string& record = main().SongLibrary[1];
+    const std::string& record = main().SongLibrary[1].record;
     EXPECT_EQ(kv::RecordSongNumber(record), "000002");
     EXPECT_EQ(kv::Trim(kv::RecordTitle(record)), "SERVER PLAIN");
     EXPECT_EQ(kv::Trim(kv::RecordArtist(record)), "SERVER ARTIST");
@@ -557,8 +557,8 @@ TEST_F(ServerE2eTest, AnUntaggedSongTakesTheServersTagAndARescanHoldsTheButtonDo
     EXPECT_EQ(kv::Trim(kv::RecordAlbum(record)), "SERVER ALBUM");
     EXPECT_EQ(kv::Trim(kv::RecordYear(record)), "2001");
     EXPECT_EQ(kv::Trim(kv::RecordComment(record)), "FROM THE SERVER");
-    EXPECT_EQ(kv::RecordPath(record), kv::RecordPath(before[1]));
-    EXPECT_EQ(main().SongLibrary[0], before[0]);
+    EXPECT_EQ(kv::RecordPath(record), kv::RecordPath(before[1].record));
+    EXPECT_EQ(main().SongLibrary[0].record, before[0].record);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "#SIF requested."), messages.end());
     EXPECT_EQ(Status(1), "#SIF updated.");
 

@@ -13,6 +13,7 @@
 #include "client/setup_window.h"
 #include "client/song_sel_window.h"
 #include "common/id3v1_tag.h"
+#include "common/song_record.h"
 #include "common/text_helpers.h"
 #include "platform/qt/text_edge.h"
 #include "tests/client/client_test_support.h"
@@ -114,7 +115,7 @@ TEST_F(CaseTwinsTest, TheCopyJobCopiesTheRowsOwnFile) {
             true, "Copy 1 songs to \"" + target + "/\". Are you sure?");
         songSel().Copysongstoanotherlocation1Click();
         EXPECT_EQ(dialogs.pending(), 0u);
-        EXPECT_EQ(readFile(target + "/CASE.MP3"), readFile(*file));
+        EXPECT_EQ(readFile(target + "/" + kv::ExtractFileName(*file)), readFile(*file));
     }
 }
 
@@ -140,7 +141,7 @@ TEST_F(BackslashNameTest, TheSongIsQueuedSavedReloadedAndPlayedUnderItsWholeName
     EXPECT_EQ(platform::fromFileName(main().ListView1->topLevelItem(0)->text(4)),
               "AC\\DC SONG.MP3");
     main().close();
-    EXPECT_EQ(readFile(dir / "songque.kvc"), "AC\\DC SONG.MP3\r\n");
+    EXPECT_EQ(readFile(dir / "songque.kvc"), "AC\\DC song.mp3\r\n");
 
     Create();
     main().FormShow();  // no "Fail to load" box
@@ -251,7 +252,7 @@ TEST_F(SongIdentityTest, EveryOperationOnASongUsesTheFileItsScanFound) {
         // The copy job copies it.
         const std::string target = CopyOut({c.title});
         EXPECT_EQ(dialogs.pending(), 0u);
-        const std::string copied = target + "/" + kv::UpperCase(c.file);
+        const std::string copied = target + "/" + c.file;
         ASSERT_TRUE(std::filesystem::exists(copied));
         EXPECT_EQ(readFile(copied), readFile(own));
     }
@@ -296,8 +297,8 @@ TEST_F(SongIdentityTest, CopyingCaseTwinsIntoOneFolderKeepsTheFirstAndNamesTheSe
     Scan({{"twin.mp3", "Lower"}, {"TWIN.mp3", "Upper"}, {"other.mp3", "Other"}});
     const std::string target = CopyOut({"Upper", "Lower", "Other", "Upper"}, true);
     ASSERT_EQ(dialogs.pending(), 0u);
-    EXPECT_EQ(readFile(target + "/TWIN.MP3"), readFile(files["Upper"]));
-    EXPECT_EQ(readFile(target + "/OTHER.MP3"), readFile(files["Other"]));
+    EXPECT_EQ(readFile(target + "/TWIN.mp3"), readFile(files["Upper"]));
+    EXPECT_EQ(readFile(target + "/other.mp3"), readFile(files["Other"]));
     const std::string box = dialogs.shown().back().text;
     EXPECT_TRUE(box.starts_with("1 of 4 songs could not be copied.")) << box;
     EXPECT_NE(box.find("\"" + files["Lower"] + "\""), std::string::npos) << box;
@@ -342,7 +343,7 @@ TEST_F(SongIdentityTest, AFileReachedThroughTwoFoldersIsCopiedOnceWithoutAFailur
     dialogs.expectFolder(stick).expectConfirm(true);
     songSel().Copysongstoanotherlocation1Click();
     EXPECT_EQ(dialogs.pending(), 0u);  // and no error box came
-    EXPECT_EQ(readFile(stick + "/SONG.MP3"), readFile(files["Song"]));
+    EXPECT_EQ(readFile(stick + "/song.mp3"), readFile(files["Song"]));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(stick),
                             std::filesystem::directory_iterator()),
               1);
@@ -400,7 +401,7 @@ TEST_F(SongIdentityTest, ALeadingBlankNameSurvivesThePlaylistAndTheQueueFile) {
     const std::string list = dir / "blank.ply";
     dialogs.expectSaveFile(list);
     songSel().btnSaveClick();
-    EXPECT_EQ(readFile(list), " LEAD.MP3\r\n");
+    EXPECT_EQ(readFile(list), " lead.mp3\r\n");
     songSel().ListView1->clear();
     dialogs.expectOpenFile(list);
     songSel().btnLoadClick();
@@ -409,7 +410,7 @@ TEST_F(SongIdentityTest, ALeadingBlankNameSurvivesThePlaylistAndTheQueueFile) {
 
     dm().AddSongToQue(SongNo("Blank"));
     main().close();
-    EXPECT_EQ(readFile(dir / "songque.kvc"), " LEAD.MP3\r\n");
+    EXPECT_EQ(readFile(dir / "songque.kvc"), " lead.mp3\r\n");
     Create();
     main().FormShow();
     ASSERT_EQ(main().ListView1->topLevelItemCount(), 1);
@@ -426,14 +427,14 @@ TEST_F(SongIdentityTest, NamesWithALineBreakAreLeftOutOfTheQueueFileAndNamed) {
         dm().AddSongToQue(SongNo(title));
     dialogs.expectMessage();
     main().close();
-    EXPECT_EQ(readFile(dir / "songque.kvc"), "FINE.MP3\r\n");
+    EXPECT_EQ(readFile(dir / "songque.kvc"), "fine.mp3\r\n");
     ASSERT_FALSE(dialogs.shown().empty());
     const std::string box = dialogs.shown().back().text;
-    EXPECT_NE(box.find("\"LINE\xE2\x90\x8A"
-                       "FEED.MP3\""),
+    EXPECT_NE(box.find("\"line\xE2\x90\x8A"
+                       "feed.mp3\""),
               std::string::npos)
         << box;
-    EXPECT_NE(box.find("\"CARRIAGE\xE2\x90\x8DRETURN.MP3\""), std::string::npos) << box;
+    EXPECT_NE(box.find("\"carriage\xE2\x90\x8Dreturn.mp3\""), std::string::npos) << box;
 
     Create();
     main().FormShow();  // no "Fail to load" box
@@ -446,7 +447,7 @@ TEST_F(SongIdentityTest, NamesWithALineBreakAreLeftOutOfTheQueueFileAndNamed) {
     const std::string list = dir / "breaks.ply";
     dialogs.expectSaveFile(list).expectMessage();
     songSel().btnSaveClick();
-    EXPECT_EQ(readFile(list), "FINE.MP3\r\n");
+    EXPECT_EQ(readFile(list), "fine.mp3\r\n");
     EXPECT_EQ(dialogs.pending(), 0u);
 }
 
