@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -484,6 +485,172 @@ TEST_F(SongIdentityTest, BoxesNameFilesAsTheDiskSpellsThemAndTitlesAsTheirLetter
         platform::boxText(texts.front()),
         QString::fromUtf8("Error " + Entry("music") + "Björk.mp3\n\nPossible no ID3 tag read."));
     EXPECT_EQ(platform::boxText(cafe), QString::fromUtf8("Delete \"Café\"?"));
+}
+
+// Names that nearly match: case twins, a leading blank, NFC beside NFD, a name that is no
+// UTF-8. Each file is a song of its own, told apart by its title.
+class NearNamesTest : public SongIdentityTest {
+  protected:
+    void SetUp() override {
+        Scan({{"TWIN.MP3", "Upper"},
+              {"Twin.mp3", "Mixed"},
+              {"twin.mp3", "Lower"},
+              {" lead.mp3", "Blank"},
+              {"lead.mp3", "Plain"},
+              {kNfc, "Composed"},
+              {kNfd, "Decomposed"},
+              {kLatin1, "Latin"}});
+    }
+    std::vector<std::string> QueueTitles() {
+        std::vector<std::string> titles;
+        for (int i = 0; i < main().ListView1->topLevelItemCount(); ++i)
+            titles.push_back(main().ListView1->topLevelItem(i)->text(1).toStdString());
+        return titles;
+    }
+    std::vector<std::string> SelectionTitles() {
+        std::vector<std::string> titles;
+        for (int i = 0; i < songSel().ListView1->topLevelItemCount(); ++i)
+            titles.push_back(songSel().ListView1->topLevelItem(i)->text(1).toStdString());
+        return titles;
+    }
+    static constexpr const char* kNfc = "caf\xC3\xA9.mp3";
+    static constexpr const char* kNfd = "cafe\xCC\x81.mp3";
+    static constexpr const char* kLatin1 = "caf\xE9.mp3";
+    const std::vector<const char*> titles{"Upper", "Mixed",    "Lower",      "Blank",
+                                          "Plain", "Composed", "Decomposed", "Latin"};
+};
+
+// A name from outside (the server's lines, list files) finds the song whose own file has that
+// name as it stands, then the song whose upper-case name it is; the queue sends each song's own
+// name.
+TEST_F(NearNamesTest, ANameFromOutsideFindsTheSongOfThatNameAsItStandsFirst) {
+    const struct {
+        std::string name;
+        const char* title;  // none: no song
+    } cases[] = {
+        {"Twin.mp3", "Mixed"},
+        {"twin.mp3", "Lower"},
+        {"TWIN.MP3", "Upper"},
+        {"tWIN.MP3", "Upper"},  // no such file: the first song of that upper-case name
+        {" lead.mp3", "Blank"},
+        {"lead.mp3", "Plain"},
+        {" LEAD.MP3", "Blank"},  // as an older list wrote it
+        {kNfc, "Composed"},
+        {kNfd, "Decomposed"},
+        {kLatin1, "Latin"},
+        {"CAFE\xCC\x81.MP3", "Decomposed"},
+        {"cafe.mp3", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = dm().FindSongByName(c.name);
+        EXPECT_EQ(index < 0 ? "" : dm().GetTitle(index), c.title ? c.title : "");
+        // The server's now-playing name, looked up as it stands, then trimmed.
+        main().CurrentTitle = "before";
+        EXPECT_EQ(main().LookupSongByFileName(c.name), c.title != nullptr);
+        EXPECT_EQ(main().CurrentTitle, c.title ? c.title : "before");
+    }
+    EXPECT_TRUE(main().LookupSongByFileName("lead.mp3 "));
+    EXPECT_EQ(main().CurrentTitle, "Plain");
+
+    // "#FIL" names each queued song by its own file, trailing blanks aside.
+    for (const char* title : titles)
+        dm().AddSongToQue(SongNo(title));
+    std::vector<std::string> sent;
+    for (int i = 0; i < main().ListView1->topLevelItemCount(); ++i)
+        sent.push_back(sonpad::TaMain::SubmittedFileName(main().ListView1->topLevelItem(i)));
+    EXPECT_EQ(sent, (std::vector<std::string>{"TWIN.MP3", "Twin.mp3", "twin.mp3", " lead.mp3",
+                                              "lead.mp3", kNfc, kNfd, kLatin1}));
+}
+
+// The queue file and a playlist keep each song's own name, so every song comes back as
+// itself; the upper-case names older versions wrote still load.
+TEST_F(NearNamesTest, ListFilesBringEachSongBackAsItself) {
+    WriteConfig("[SONPAD]\nPLAY HERE=YES\nDIRECTORIES=1\nAUTOLOAD SONG QUE=YES\nMP3 PATH1=" +
+                Entry("music") + "\n");
+    for (const char* title : titles) {
+        dm().AddSongToQue(SongNo(title));
+        songSel().AddToSelection(SongNo(title));
+    }
+    const std::string list = dir / "near.ply";
+    dialogs.expectSaveFile(list);
+    songSel().btnSaveClick();
+    const std::string text = readFile(list);
+    for (const char* name :
+         {"TWIN.MP3\r\n", "Twin.mp3\r\n", "twin.mp3\r\n", " lead.mp3\r\n", "lead.mp3\r\n"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+    songSel().ListView1->clear();
+    dialogs.expectOpenFile(list);
+    songSel().btnLoadClick();
+    EXPECT_EQ(dialogs.pending(), 0u);  // no "not loaded!"
+    std::vector<std::string> loaded = SelectionTitles(), all(titles.begin(), titles.end());
+    std::sort(loaded.begin(), loaded.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(loaded, all);
+
+    main().close();
+    EXPECT_EQ(readFile(dir / "songque.kvc"), text);
+    Create();
+    main().FormShow();
+    EXPECT_EQ(dialogs.pending(), 0u);  // no "Fail to load"
+    std::vector<std::string> queued = QueueTitles();
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(queued, all);
+
+    // Written by an older version: every name in upper case.
+    const std::string old = dir.write("old.ply", "TWIN.MP3\r\n LEAD.MP3\r\nLEAD.MP3\r\n");
+    songSel().ListView1->clear();
+    dialogs.expectOpenFile(old);
+    songSel().btnLoadClick();
+    EXPECT_EQ(SelectionTitles(), (std::vector<std::string>{"Upper", "Blank", "Plain"}));
+}
+
+// Copied under its own name: a file of exactly that name is the one replaced, else a file whose
+// name differs only in case; a song whose file vanished is named in the box and replaces
+// nothing.
+TEST_F(SongIdentityTest, ACopyReplacesTheFileOfItsOwnNameElseItsCaseTwin) {
+    Scan({{"twin.mp3", "Lower"}, {"Twin.mp3", "Mixed"}, {"gone.mp3", "Gone"}});
+    const struct {
+        const char* what;
+        std::vector<std::string> there;  // files in the target folder before
+        const char* title;               // the song copied
+        std::string replaced;            // the file that then holds the song's bytes
+    } cases[] = {
+        {"its own name and a twin", {"twin.mp3", "Twin.mp3"}, "Lower", "twin.mp3"},
+        {"its own name and a twin", {"twin.mp3", "Twin.mp3"}, "Mixed", "Twin.mp3"},
+        {"a twin only", {"TWIN.MP3"}, "Lower", "TWIN.MP3"},
+        {"nothing of the name", {"other.mp3"}, "Mixed", "Twin.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.title);
+        const std::string target = dir.mkdir("stick-" + std::to_string(++copies));
+        std::map<std::string, std::string> before;
+        for (const std::string& name : c.there)
+            before[name] = dir.write(target.substr(dir.path().size()) + "/" + name, "old " + name);
+        songSel().ListView1->clear();
+        songSel().AddToSelection(SongNo(c.title));
+        dialogs.expectFolder(target).expectConfirm(true);
+        songSel().Copysongstoanotherlocation1Click();
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(readFile(target + "/" + c.replaced), readFile(files[c.title]));
+        for (const auto& [name, file] : before)
+            if (name != c.replaced)
+                EXPECT_EQ(readFile(file), "old " + name);
+    }
+
+    // A row whose file vanished after the scan: reported by name, no twin copied for it.
+    std::filesystem::remove(files["Gone"]);
+    const std::string stick = dir.mkdir("stick-gone");
+    dir.write("stick-gone/GONE.MP3", "old");
+    songSel().ListView1->clear();
+    songSel().AddToSelection(SongNo("Gone"));
+    dialogs.expectFolder(stick).expectConfirm(true).expectError();
+    songSel().Copysongstoanotherlocation1Click();
+    ASSERT_EQ(dialogs.pending(), 0u);
+    const std::string box = dialogs.shown().back().text;
+    EXPECT_TRUE(box.starts_with("1 of 1 song could not be copied.")) << box;
+    EXPECT_NE(box.find("\"" + files["Gone"] + "\""), std::string::npos) << box;
+    EXPECT_EQ(readFile(stick + "/GONE.MP3"), "old");
 }
 
 }  // namespace
