@@ -199,7 +199,7 @@ TEST_F(LocalScanTest, RecordsRowsAndIndexLinesFollowTheTag) {
         EXPECT_EQ(Row(static_cast<int>(i))[3], cases[i].genreCell) << i;
     }
     EXPECT_EQ(kv::Copy(library()[3], 7, 127), std::string(60, ' ') + "012" + std::string(64, ' '));
-    EXPECT_EQ(main().SongInfoRequests, (std::vector<std::string>{"0000034.MP3", "0000045.MP3"}));
+    EXPECT_EQ(main().SongInfoRequests, (std::vector<std::string>{"0000034.mp3", "0000045.mp3"}));
 
     ASSERT_EQ(main().GenreIndex.size(), 5u);
     for (const std::string& line : main().GenreIndex)
@@ -243,9 +243,9 @@ TEST_F(LocalScanTest, UntaggedSeventhFileIsRequestedByItsIndex) {
     main().StatusBar1->SetText(0, "Local");
     dialogs.expectError(Untagged(Entry("u") + "x.mp3"));
     Scan();
-    EXPECT_EQ(main().SongInfoRequests, std::vector<std::string>{"000006X.MP3"});
+    EXPECT_EQ(main().SongInfoRequests, std::vector<std::string>{"000006x.mp3"});
     EXPECT_EQ(main().StatusBar1->Text(0), "Error Count: 1");
-    EXPECT_EQ(main().StatusBar1->Text(1), "000006X.MP3");
+    EXPECT_EQ(main().StatusBar1->Text(1), "000006x.mp3");
 }
 
 // Boxes that look at the windows behind them as they come up.
@@ -310,7 +310,7 @@ TEST_F(LocalScanTest, FilesTheReaderCannotReadCountAsUntaggedAndTheScanGoesOn) {
     EXPECT_EQ(kv::RecordGenre(library()[1]), "012");
     EXPECT_EQ(
         main().SongInfoRequests,
-        (std::vector<std::string>{"000001EMPTY.MP3", "000002SHORT.MP3", "000003TRUNCATED.MP3"}));
+        (std::vector<std::string>{"000001empty.mp3", "000002short.mp3", "000003truncated.mp3"}));
     EXPECT_EQ(kv::Trim(kv::RecordTitle(library()[4])), "T");
 }
 
