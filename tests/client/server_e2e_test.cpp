@@ -505,7 +505,7 @@ TEST_F(ServerE2eTest, NamesThatDifferOnlyInALeadingBlankPlayTheirOwnFilesOnTheSe
                 kv::ParsePlayStatus(watcher.Ask("#PLY?", "#PLY").substr(4));
             if (status.active && (plays.empty() || plays.back().number != status.songId))
                 plays.push_back({status.songId, status.length, status.fileSize});
-            return main().PlayedCount == 4 && !status.active && plays.size() >= 3;
+            return plays.size() >= 4;
         },
         60s))
         << server->Log();
@@ -518,7 +518,7 @@ TEST_F(ServerE2eTest, NamesThatDifferOnlyInALeadingBlankPlayTheirOwnFilesOnTheSe
                  " bytes; ";
     RecordProperty("plays", shown);
     RecordProperty("songsPlayed", watcher.Info().substr(7, 6));
-    ASSERT_GE(plays.size(), 3u) << shown;
+    ASSERT_GE(plays.size(), 4u) << shown;
     // The server's numbers: " lead.mp3", "lead.mp3", "TWIN.mp3", "twin.mp3".
     EXPECT_EQ(plays[0].number, "000001") << shown;
     EXPECT_NEAR(plays[0].lengthMs, kTwoSeconds.lengthMs, 100) << shown;
@@ -526,14 +526,13 @@ TEST_F(ServerE2eTest, NamesThatDifferOnlyInALeadingBlankPlayTheirOwnFilesOnTheSe
     EXPECT_EQ(plays[1].number, "000002") << shown;
     EXPECT_NEAR(plays[1].lengthMs, kThreeSeconds.lengthMs, 100) << shown;
     EXPECT_EQ(plays[1].size, sizeOf("lead.mp3")) << shown;
-    // The client names both twins by its upper-case file name column: each plays a twin,
-    // whole, from its own file.
-    for (size_t i = 2; i < plays.size(); ++i) {
-        const bool upper = plays[i].number == "000003";
-        EXPECT_TRUE(upper || plays[i].number == "000004") << shown;
-        EXPECT_NEAR(plays[i].lengthMs, (upper ? kOneSecond : kOneAndAHalf).lengthMs, 100) << shown;
-        EXPECT_EQ(plays[i].size, sizeOf(upper ? "TWIN.mp3" : "twin.mp3")) << shown;
-    }
+    // The client names each twin by its own file name: each plays from its own file.
+    EXPECT_EQ(plays[2].number, "000004") << shown;
+    EXPECT_NEAR(plays[2].lengthMs, kOneAndAHalf.lengthMs, 100) << shown;
+    EXPECT_EQ(plays[2].size, sizeOf("twin.mp3")) << shown;
+    EXPECT_EQ(plays[3].number, "000003") << shown;
+    EXPECT_NEAR(plays[3].lengthMs, kOneSecond.lengthMs, 100) << shown;
+    EXPECT_EQ(plays[3].size, sizeOf("TWIN.mp3")) << shown;
 }
 
 TEST_F(ServerE2eTest, AnUntaggedSongTakesTheServersTagAndARescanHoldsTheButtonDown) {
