@@ -633,9 +633,11 @@ TEST_F(SongIdentityTest, ACopyReplacesTheFileOfItsOwnNameElseItsCaseTwin) {
         songSel().Copysongstoanotherlocation1Click();
         EXPECT_EQ(dialogs.pending(), 0u);
         EXPECT_EQ(readFile(target + "/" + c.replaced), readFile(files[c.title]));
-        for (const auto& [name, file] : before)
-            if (name != c.replaced)
+        for (const auto& [name, file] : before) {
+            if (name != c.replaced) {
                 EXPECT_EQ(readFile(file), "old " + name);
+            }
+        }
     }
 
     // A row whose file vanished after the scan: reported by name, no twin copied for it.
