@@ -14,6 +14,7 @@
 #include "client/setup_window.h"
 #include "client/song_sel_window.h"
 #include "common/id3v1_tag.h"
+#include "common/line_protocol.h"
 #include "common/song_record.h"
 #include "common/text_helpers.h"
 #include "platform/qt/text_edge.h"
@@ -603,6 +604,39 @@ TEST_F(NearNamesTest, ListFilesBringEachSongBackAsItself) {
     dialogs.expectOpenFile(old);
     songSel().btnLoadClick();
     EXPECT_EQ(SelectionTitles(), (std::vector<std::string>{"Upper", "Blank", "Plain"}));
+}
+
+// A "#SIF" reply rewrites the song whose request it answers: the same index, and the server's
+// file name as it stands, else without regard to case; any other reply changes nothing.
+TEST_F(NearNamesTest, ASongInformationReplyRewritesOnlyTheSongItAnswers) {
+    enum Song { kMixed, kLower, kNone };
+    const struct {
+        const char* what;
+        Song index;              // the song whose request's index the reply carries
+        const char* serverFile;  // the file name of the server's record
+        Song rewritten;
+    } cases[] = {
+        {"its own name", kMixed, "Twin.mp3", kMixed},
+        {"its name in other case", kLower, "TWIN.MP3", kLower},
+        {"the twin's name, for a server that holds only one of them", kLower, "Twin.mp3", kLower},
+        {"an index no request holds", kNone, "Twin.mp3", kNone},
+        {"another name", kMixed, "other.mp3", kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scan({{"Twin.mp3", "Mixed"}, {"twin.mp3", "Lower"}}, "sif-" + std::to_string(&c - cases));
+        const int index[] = {dm().FindSongByName("Twin.mp3"), dm().FindSongByName("twin.mp3"), 7};
+        main().SongInfoRequests = {kv::SongInfoRequestEntry(index[kMixed], "Twin.mp3"),
+                                   kv::SongInfoRequestEntry(index[kLower], "twin.mp3")};
+        kv::SongFields f;
+        f.title = "SERVER TITLE";
+        f.path = std::string("/SRV/") + c.serverFile;
+        main().HandleServerLine(kv::SongInfoReply(
+            kv::PadLeft(std::to_string(index[c.index]), 6, "0"), kv::BuildSongRecord(9, f)));
+        EXPECT_EQ(dm().GetTitle(index[kMixed]), c.rewritten == kMixed ? "SERVER TITLE" : "Mixed");
+        EXPECT_EQ(dm().GetTitle(index[kLower]), c.rewritten == kLower ? "SERVER TITLE" : "Lower");
+        EXPECT_EQ(main().SongInfoRequests.size(), c.rewritten == kNone ? 2u : 1u);
+    }
 }
 
 // Copied under its own name: a file of exactly that name is the one replaced, else a file whose
