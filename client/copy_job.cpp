@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "common/song_record.h"
-#include "common/text_helpers.h"
 
 namespace sonpad {
 
@@ -15,8 +14,7 @@ CopyOutcome CopySongFiles(const std::vector<SongFile>& songs, std::string_view f
                           const std::function<void(size_t)>& finished) {
     namespace files = platform::files;
     CopyOutcome outcome;
-    // Targets written so far, as the case-insensitive look-up finds them, with the file
-    // copied there.
+    // The files written so far, as the disk names them, with the file copied there.
     struct Written {
         std::optional<files::FileIdentity> source;
         std::string name;
@@ -26,31 +24,31 @@ CopyOutcome CopySongFiles(const std::vector<SongFile>& songs, std::string_view f
         const SongFile& song = songs[i];
         if (starting)
             starting(i, song);
-        // A row whose own file is not known names its file by its upper-case path.
-        const files::Name source = song.source.text().empty()
-                                       ? files::Name::fromOutside(song.folder + song.fileName)
-                                       : song.source;
-        const std::string target = std::string(folder) + "/" + song.fileName;
-        const std::string key = kv::UpperCase(target);
         try {
-            const std::optional<files::FileIdentity> from = files::identityOf(source);
-            // The source under its own name in the folder, before any look-up of the target:
-            // the look-up may find a file whose name differs only in case, another song.
-            const files::Name own = files::Name::exact(std::string(folder) + "/" +
-                                                       kv::ExtractFileName(files::resolve(source)));
-            const auto done = written.find(key);
-            if (from && from == files::identityOf(own)) {
+            const files::Name& source = song.source;
+            const std::optional<files::FileIdentity> from =
+                source.text().empty() ? std::nullopt : files::identityOf(source);
+            if (!from) {
+                const std::string name = source.text().empty() ? song.shownName : source.text();
+                outcome.notFound.push_back(name);
+                throw std::runtime_error("Cannot copy " + name + ": the file is not there");
+            }
+            // The song's own name in the folder: that file where it exists, else its case twin.
+            const files::Name target = files::Name::fromOutside(std::string(folder) + "/" +
+                                                                kv::ExtractFileName(source.text()));
+            const std::string lands = files::resolve(target);
+            const auto done = written.find(lands);
+            if (from == files::identityOf(target)) {
                 ++outcome.copied;  // already where it should be
             } else if (done == written.end()) {
-                files::copyFile(source, target);
-                written.emplace(key, Written{from, source.text()});
+                files::copyFile(source, target.text());
+                written.emplace(lands, Written{from, source.text()});
                 ++outcome.copied;
-            } else if ((from && from == done->second.source) ||
-                       done->second.name == source.text()) {
+            } else if (from == done->second.source) {
                 ++outcome.copied;  // already there, also when reached through another folder
             } else {
                 outcome.notOverwritten.push_back(source.text());
-                throw std::runtime_error("Cannot copy " + source.text() + " to " + target +
+                throw std::runtime_error("Cannot copy " + source.text() + " to " + lands +
                                          ": this job already copied " + done->second.name +
                                          " there");
             }
@@ -71,11 +69,15 @@ std::string CopyFailureText(const CopyOutcome& outcome) {
     std::string text = std::to_string(outcome.failed) + " of " + std::to_string(total) +
                        (total == 1 ? " song" : " songs") +
                        " could not be copied. The first failure: " + outcome.firstFailure;
-    if (!outcome.notOverwritten.empty()) {
-        text += "\n\nNot copied over a file of the same name copied before:";
-        for (const std::string& name : outcome.notOverwritten)
+    const auto list = [&text](const char* heading, const std::vector<std::string>& names) {
+        if (names.empty())
+            return;
+        text += std::string("\n\n") + heading;
+        for (const std::string& name : names)
             text += "\n\"" + name + "\"";
-    }
+    };
+    list("Not found:", outcome.notFound);
+    list("Not copied over a file of the same name copied before:", outcome.notOverwritten);
     return text;
 }
 

@@ -9,6 +9,7 @@
 
 #include "client/main_window.h"
 #include "client/setup_window.h"
+#include "client/song_row.h"
 #include "client/song_sel_window.h"
 #include "common/column_width.h"
 #include "common/conversion.h"
@@ -18,7 +19,6 @@
 #include "platform/errors.h"
 #include "platform/qt/text_edge.h"
 #include "platform/widgets/status_panels.h"
-#include "platform/widgets/text_sort.h"
 
 namespace sonpad {
 namespace {
@@ -82,7 +82,7 @@ void TDm::RefreshPlaylistCombo() {
     setup.FileListBox1.SetDirectory("/");
 }
 
-const std::string& TDm::Record(int index) const {
+const kv::Song& TDm::GetSong(int index) const {
     const auto& library = forms_.aMain->SongLibrary;
     if (index < 0 || static_cast<size_t>(index) >= library.size())
         throw platform::Error("List index out of bounds (" + std::to_string(index) + ")");
@@ -114,17 +114,6 @@ std::string TDm::GetFileName(int index) const {
     return kv::ExtractFileName(kv::Trim(kv::RecordPath(Record(index))));
 }
 
-platform::files::Name TDm::GetSongFile(int index) const {
-    const std::string path = kv::Trim(kv::RecordPath(Record(index)));
-    const TaMain& main = *forms_.aMain;
-    const auto at = static_cast<size_t>(index);
-    // Only while it still belongs to this record.
-    if (main.SongFiles.size() == main.SongLibrary.size() &&
-        kv::UpperCase(kv::ExtractFileName(main.SongFiles[at])) == kv::ExtractFileName(path))
-        return platform::files::Name::exact(main.SongFiles[at]);
-    return platform::files::Name::fromOutside(path);
-}
-
 std::string TDm::GetGenreName(int index) const {
     const std::string code = kv::Trim(kv::RecordGenre(Record(index)));
     if (code.empty())
@@ -139,29 +128,24 @@ int TDm::FindSongByFileName(std::string_view fileName) const {
     return index_.FindByFileName(forms_.aMain->SongLibrary, kv::UpperCase(fileName));
 }
 
-int TDm::FindSongByListEntry(std::string_view entry) const {
-    const int index = FindSongByFileName(entry);
-    return index >= 0 ? index : FindSongByFileName(kv::Trim(entry));
+int TDm::FindSongByName(std::string_view name) const {
+    const int own = index_.FindByOwnName(forms_.aMain->SongLibrary, name);
+    return own >= 0 ? own : FindSongByFileName(name);
+}
+
+int TDm::FindSongByTrimmedName(std::string_view name) const {
+    const int index = FindSongByName(name);
+    return index >= 0 ? index : FindSongByName(kv::Trim(name));
 }
 
 int TDm::FindSongByNo(std::string_view songNo) const {
     return index_.FindByNumber(forms_.aMain->SongLibrary, songNo);
 }
 
-int TDm::FindSongByFile(std::string_view file) const {
-    const TaMain& main = *forms_.aMain;
-    if (file.empty() || main.SongFiles.size() != main.SongLibrary.size())
-        return -1;
-    for (size_t i = 0; i < main.SongFiles.size(); ++i)
-        if (main.SongFiles[i] == file)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int TDm::FindSongByPath(std::string_view path) const {
+int TDm::FindSongByFile(const platform::files::Name& file) const {
     const auto& library = forms_.aMain->SongLibrary;
     for (size_t i = 0; i < library.size(); ++i)
-        if (kv::Trim(kv::RecordPath(library[i])) == path)
+        if (library[i].file == file)
             return static_cast<int>(i);
     return -1;
 }
@@ -179,7 +163,7 @@ void TDm::AddSongToQue(std::string_view songNo) {
             queue->setColumnWidth(c, FitColumnWidth(cell, queue->columnWidth(c)));
             texts.append(c <= 2 ? platform::latin1(cell) : platform::fileName(cell));
         }
-        auto* row = new platform::widgets::TextSortItem(texts);
+        auto* row = new SongRow(texts, GetSong(index));
         const auto& images = forms_.aMain->ImageList1;
         if (!images.empty())
             row->setIcon(0, images.front());  // not played yet

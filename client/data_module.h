@@ -6,6 +6,7 @@
 
 #include "client/client_forms.h"
 #include "client/song_index.h"
+#include "common/song.h"
 #include "platform/files.h"
 
 namespace sonpad {
@@ -33,23 +34,24 @@ class TDm {
     std::string GetComment(int index) const;
     std::string GetFilePath(int index) const;  // with its trailing separator
     std::string GetFileName(int index) const;
-    // The record's own file, for reading and writing the file itself: the exact name its scan
-    // found, or for a record the scan did not make, its path looked up from outside.
-    platform::files::Name GetSongFile(int index) const;
+    // The song: its record and its own file, the one every operation on its file uses.
+    const kv::Song& GetSong(int index) const;
+    const platform::files::Name& GetSongFile(int index) const { return GetSong(index).file; }
 
     // The first record in library order whose file name equals the name in upper case (not
     // trimmed), or -1.
     int FindSongByFileName(std::string_view fileName) const;
-    // The song a playlist line names: the line as it stands, since a file name may start with
-    // blanks, else the line trimmed; -1 for none.
-    int FindSongByListEntry(std::string_view entry) const;
+    // The song a name from outside names (a server's line, a list file's line): the first
+    // song whose own file has exactly that name, so each of two files whose names differ only
+    // in case is found as itself; else FindSongByFileName. -1 for none.
+    int FindSongByName(std::string_view name) const;
+    // FindSongByName of the name as it stands, since a file name may start with blanks, else
+    // of the name trimmed; -1 for none. For list lines and the server's now-playing name.
+    int FindSongByTrimmedName(std::string_view name) const;
     // The first record whose columns 1-6 equal the 6-character number, or -1.
     int FindSongByNo(std::string_view songNo) const;
-    // The record whose own file the scan found under this exact name, or -1.
-    int FindSongByFile(std::string_view file) const;
-    // The first record of that folder and file name (upper case, as the records hold them),
-    // or -1.
-    int FindSongByPath(std::string_view path) const;
+    // The song whose own file is this one, or -1.
+    int FindSongByFile(const platform::files::Name& file) const;
 
     // Appends a row for the song to the song queue (nothing for an unknown number), then
     // refreshes the queue caption.
@@ -61,7 +63,7 @@ class TDm {
     SongIndex& LibraryIndex() { return index_; }
 
   private:
-    const std::string& Record(int index) const;
+    const std::string& Record(int index) const { return GetSong(index).record; }
 
     ClientForms& forms_;
     mutable SongIndex index_;  // look-ups keep it in step with the library

@@ -43,11 +43,10 @@ struct Tag {
 
 // A file the reader cannot read at all (shorter than a tag block, unreadable) counts as one
 // without a tag, so the scan goes on with the next file.
-Tag ReadTag(const std::string& file) {
-    const platform::files::Name path = platform::files::Name::exact(file);
+Tag ReadTag(const platform::files::Name& file) {
     Tag t;
     try {
-        t.found = kv::ReadId3v1Tag(path, t.title, t.artist, t.genre, t.album, t.year, t.comment);
+        t.found = kv::ReadId3v1Tag(file, t.title, t.artist, t.genre, t.album, t.year, t.comment);
     } catch (const platform::Error&) {
         t.found = false;
     }
@@ -131,7 +130,6 @@ class ScanPass {
         progress_.ProgressBar1->setMaximum(static_cast<int>(total_));
         kv::ReserveGrowing(main_.SongLibrary, static_cast<size_t>(total_));
         kv::ReserveGrowing(main_.GenreIndex, static_cast<size_t>(total_));
-        kv::ReserveGrowing(main_.SongFiles, static_cast<size_t>(total_));
         rows_.Reserve(static_cast<qsizetype>(main_.SongLibrary.capacity()));
         dm_.LibraryIndex().Reserve(main_.SongLibrary.capacity());
 
@@ -165,7 +163,8 @@ class ScanPass {
         ++count_;
 
         const std::string path = folder + name;
-        std::string file = disk + name;
+        // The listing's own name: the song's file, whatever another file's name is.
+        platform::files::Name file = platform::files::Name::exact(disk + name);
         const Tag tag = ReadTag(file);
         const std::uint8_t genre = GenreNumber(tag.genre);
         const kv::SongFields fields{tag.title, tag.artist,  tag.genre,          tag.album,
@@ -177,16 +176,16 @@ class ScanPass {
                    tag.comment, folder, name},
                   rowImage_);
 
-        main_.SongLibrary.push_back(std::move(record));
-        main_.SongFiles.push_back(std::move(file));
+        main_.SongLibrary.push_back({std::move(record), std::move(file)});
         dm_.LibraryIndex().Add(main_.SongLibrary, static_cast<int>(main_.SongLibrary.size() - 1));
 
         // A box stands over the progress of its own file, not of one shown earlier.
         if (show || !tag.found)
             ShowProgress(tag.title);
         if (!tag.found) {
+            // The server looks its own name up as it stands first.
             main_.SongInfoRequests.push_back(kv::PadLeft(std::to_string(count_ - 1), 6, "0") +
-                                             kv::UpperCase(name));
+                                             kv::TrimRight(name));
             kv::ShowErrorDlg("Error " + path + "\n\nPossible no ID3 tag read.");
         }
 
@@ -254,7 +253,6 @@ void TaSetup::ScanLocalSongs() {
 
     main.SongInfoRequests.clear();
     main.SongLibrary.clear();
-    main.SongFiles.clear();
     main.GenreIndex.clear();
     songSel.ClearTree();
     main.ListView2->clear();

@@ -37,7 +37,6 @@ TaMain::~TaMain() {
 void TaMain::FormCreate() {
     ScanCaption = "Sonpad Software v.2.0a";
     SongLibrary.clear();
-    SongFiles.clear();
     GenreIndex.clear();
     QuickSelection.clear();
     SongInfoRequests.clear();

@@ -15,6 +15,7 @@
 #include "client/client_forms.h"
 #include "client/open_requests.h"
 #include "client/random_pick.h"
+#include "common/song.h"
 #include "platform/event_guard.h"
 #include "platform/tcp/tcp_client.h"
 #include "platform/work_under_way.h"
@@ -33,6 +34,9 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace kv {
+struct Reply;
+}
 namespace platform {
 class TickTimer;
 }
@@ -63,13 +67,12 @@ class TaMain : public QMainWindow {
     ~TaMain() override;
 
     // Shared client state.
-    std::vector<std::string> SongLibrary;  // song records of the last scan
-    // Each record's file as its scan's folder listing gave it, by library index: the name as
-    // the disk spells it, blanks and case included. Every operation on a song's file uses it.
-    std::vector<std::string> SongFiles;
+    // The songs of the last scan, each its record with its own file as the folder listing
+    // gave it, blanks and case included.
+    std::vector<kv::Song> SongLibrary;
     std::vector<std::string> GenreIndex;        // genre (30) + title (30) + song number (6)
     std::vector<std::string> QuickSelection;    // song number + " " + title
-    std::vector<std::string> SongInfoRequests;  // library index (6) + file name, untagged files
+    std::vector<std::string> SongInfoRequests;  // library index (6) + own file name, untagged files
     std::string ScanCaption;
     std::string AppDir;    // the program's folder, trailing "/"
     std::string HelpFile;  // the application's help file
@@ -214,14 +217,15 @@ class TaMain : public QMainWindow {
     void Show1Click();
     void Exit1Click();
     std::string SongQueueFile() const;
-    // The queue file's text: the upper-cased file names of the queue, sorted, each once.
-    // The queue file's text; the names that cannot stand on a line go to leftOut.
+    // The queue file's text: the own file names of the queue's songs, sorted, each once; the
+    // names that cannot stand on a line go to leftOut.
     std::string SongQueueText(std::vector<std::string>* leftOut = nullptr) const;
 
     // Now playing and volume.
     bool LookupSongByFileName(const std::string& name);
-    // The song of a server's reply: looked up, or, when the library does not hold it, titled
-    // by its file name without the extension and with no artist, album or genre.
+    // The song of a server's reply, by its name as sent: looked up, or, when the library does
+    // not hold it, titled by its upper-cased file name without the extension and with no
+    // artist, album or genre.
     void TakeSongByFileName(const std::string& name);
     void ShowNowPlaying();
     // The integer part of part / whole x 100, as text; a song of length 0 shows 0.
@@ -299,7 +303,7 @@ class TaMain : public QMainWindow {
     void MarkQueueRow(QTreeWidgetItem* row, bool played);
     // The row's "#FIL" is out and the server has not answered it (main_window_submission.cpp).
     static bool QueueRowOnItsWay(const QTreeWidgetItem* row);
-    // The song the row sends in "#FIL": its file name without trailing blanks.
+    // The song the row sends in "#FIL": its own file name without trailing blanks.
     static std::string SubmittedFileName(const QTreeWidgetItem* row);
     void btnStopClick();
     void btnPlayClick();
@@ -358,18 +362,18 @@ class TaMain : public QMainWindow {
     void RemoveDeadTemporaries() const;
 
     // The client side of the line protocol (main_window_protocol.cpp): one handler a reply
-    // type, each taking the upper-cased, trimmed payload.
+    // type, each taking the reply with its upper-cased, trimmed payload.
     void ConnectProtocolEvents();
-    void ApplyReply(const std::string& type, const std::string& payload);
-    void ScnReply(const std::string& payload);
-    void AvlReply(const std::string& payload);
-    void CisReply(const std::string& payload);
-    void PlyReply(const std::string& payload);
-    void FilReply(const std::string& payload);
-    void SifReply(const std::string& payload);
-    void IniReply(const std::string& payload);
-    void LogReply(const std::string& payload);
-    void ComReply(const std::string& payload);
+    void ApplyReply(const kv::Reply& reply);
+    void ScnReply(const kv::Reply& reply);
+    void AvlReply(const kv::Reply& reply);
+    void CisReply(const kv::Reply& reply);
+    void PlyReply(const kv::Reply& reply);
+    void FilReply(const kv::Reply& reply);
+    void SifReply(const kv::Reply& reply);
+    void IniReply(const kv::Reply& reply);
+    void LogReply(const kv::Reply& reply);
+    void ComReply(const kv::Reply& reply);
     void SendIdlePoll();
     // Every "#" line to the server goes out here, so the requests it answers are known; the
     // ticket comes back with the request a reply or another client's rescan answered.

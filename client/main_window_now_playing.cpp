@@ -30,10 +30,10 @@ std::string TaMain::PercentTextOf(std::int32_t part, std::int32_t whole) {
 }
 
 bool TaMain::LookupSongByFileName(const std::string& name) {
-    // The index answers what a walk from the first record gives: the scan stores paths in
-    // upper case, so the upper-cased name finds them.
+    // The name as it stands first: of two files whose names differ only in case or by a
+    // leading blank, the one the server named.
     const TDm& dm = *forms_.Dm;
-    const int index = dm.FindSongByFileName(kv::Trim(name));
+    const int index = dm.FindSongByTrimmedName(name);
     if (index < 0)
         return false;
     CurrentTitle = dm.GetTitle(index);
@@ -47,7 +47,7 @@ void TaMain::TakeSongByFileName(const std::string& name) {
     if (LookupSongByFileName(name))
         return;
     // Not in the local library: the title from the file name, nothing left of the song before.
-    CurrentTitle = kv::LeftChars(name, static_cast<std::int32_t>(name.size()) - 4);
+    CurrentTitle = kv::UpperCase(kv::LeftChars(name, static_cast<std::int32_t>(name.size()) - 4));
     CurrentArtist.clear();
     CurrentAlbum.clear();
     CurrentGenre.clear();

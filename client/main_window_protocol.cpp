@@ -246,7 +246,7 @@ void TaMain::HandleServerLine(std::string_view line) {
                                                               "] \"" + reply.payload + "\""));
         // The requests come first: a reply may find a song to submit again.
         TakeOutcome(openRequests_.Received(reply.type, reply.payload));
-        ApplyReply(reply.type, reply.payload);
+        ApplyReply(reply);
     } else if (messages.isVisible()) {
         messages.ListBox1->addItem(platform::latin1(kv::ServerMessageText(line)));
     }
@@ -325,8 +325,8 @@ void TaMain::TakeOutcome(const OpenRequests::Outcome& outcome) {
 
 // ---- The replies ----
 
-void TaMain::ApplyReply(const std::string& type, const std::string& payload) {
-    using Handler = void (TaMain::*)(const std::string&);
+void TaMain::ApplyReply(const kv::Reply& reply) {
+    using Handler = void (TaMain::*)(const kv::Reply&);
     struct Row {
         std::string_view type;
         Handler handler;
@@ -343,14 +343,14 @@ void TaMain::ApplyReply(const std::string& type, const std::string& payload) {
         {kv::code::kCommand, &TaMain::ComReply},
     }};
     for (const Row& row : kReplies)
-        if (row.type == type) {
-            (this->*row.handler)(payload);
+        if (row.type == reply.type) {
+            (this->*row.handler)(reply);
             return;
         }
 }
 
-void TaMain::ScnReply(const std::string& payload) {
-    const kv::RescanReply reply = kv::ParseRescanReply(payload);
+void TaMain::ScnReply(const kv::Reply& line) {
+    const kv::RescanReply reply = kv::ParseRescanReply(line.payload);
     TDm& dm = *forms_.Dm;
     switch (reply.kind) {
         case kv::RescanReply::Kind::Refused:
@@ -369,7 +369,7 @@ void TaMain::ScnReply(const std::string& payload) {
     }
 }
 
-void TaMain::AvlReply(const std::string&) {
+void TaMain::AvlReply(const kv::Reply&) {
     if (!Playing)
         return;
     if (ListView1->topLevelItemCount() == 0) {
@@ -386,7 +386,8 @@ void TaMain::SendCis() {
     CisPending = true;
 }
 
-void TaMain::CisReply(const std::string& payload) {
+void TaMain::CisReply(const kv::Reply& reply) {
+    const std::string& payload = reply.payload;
     switch (kv::ParseQueueRoom(payload)) {
         case kv::Answer::Ack:
             // Room offered after the user stopped takes nothing.
@@ -406,7 +407,8 @@ void TaMain::CisReply(const std::string& payload) {
     }
 }
 
-void TaMain::PlyReply(const std::string& payload) {
+void TaMain::PlyReply(const kv::Reply& reply) {
+    const std::string& payload = reply.payload;
     if (payload.starts_with('@')) {
         ClearNowPlaying();
         return;
@@ -423,34 +425,43 @@ void TaMain::PlyReply(const std::string& payload) {
         CurrentLength = status.length;
         CurrentFileName = status.fileName;
         CurrentFileSize = status.fileSize;
-        TakeSongByFileName(CurrentFileName);
+        TakeSongByFileName(kv::ParsePlayStatus(reply.payloadAsSent).fileName);
     }
     ShowNowPlaying();
 }
 
-void TaMain::FilReply(const std::string& payload) {
+void TaMain::FilReply(const kv::Reply& reply) {
+    const std::string& payload = reply.payload;
     const kv::QueueAnswer answer = kv::ParseQueueAnswer(payload);
     if (!answer.accepted)
         forms_.Dm->SetStatusText(1, "REJECTED: " + answer.file);
 }
 
-void TaMain::SifReply(const std::string& payload) {
+void TaMain::SifReply(const kv::Reply& reply) {
+    const std::string& payload = reply.payload;
     const kv::SongInfo info = kv::ParseSongInfo(payload);
     RequestInFlight = false;
-    // The request it answers: the same index and the file name of the server's record. An
-    // answer that fits none (a local scan came between) changes nothing.
-    const std::string entry =
-        kv::LeftChars(payload, kRecordNumberWidth) +
-        kv::ExtractFileName(kv::Copy(payload, kRecordNumberWidth + kRecordPathColumn + 1,
-                                     static_cast<std::int64_t>(payload.size())));
-    const auto request = std::find(SongInfoRequests.begin(), SongInfoRequests.end(), entry);
+    // The request it answers: the same index and the file name of the server's record, as it
+    // stands first, then without regard to case. An answer that fits none (a local scan came
+    // between) changes nothing.
+    const std::string& sent = reply.payloadAsSent;
+    const std::string index = kv::LeftChars(sent, kRecordNumberWidth);
+    const std::string name = kv::TrimRight(kv::ExtractFileName(kv::Copy(
+        sent, kRecordNumberWidth + kRecordPathColumn + 1, static_cast<std::int64_t>(sent.size()))));
+    auto request = std::find(SongInfoRequests.begin(), SongInfoRequests.end(), index + name);
+    if (request == SongInfoRequests.end())
+        request = std::find_if(
+            SongInfoRequests.begin(), SongInfoRequests.end(), [&](const std::string& entry) {
+                return entry.starts_with(index) &&
+                       kv::UpperCase(entry.substr(index.size())) == kv::UpperCase(name);
+            });
     if (request == SongInfoRequests.end() || info.index < 0 ||
         static_cast<size_t>(info.index) >= SongLibrary.size())
         return;
     if (*request == songInfoAwaited_)
         songInfoAwaited_.clear();
     SongInfoRequests.erase(request);
-    std::string& record = SongLibrary[static_cast<size_t>(info.index)];
+    std::string& record = SongLibrary[static_cast<size_t>(info.index)].record;
     const std::string path =
         record.size() > kRecordPathColumn ? record.substr(kRecordPathColumn) : std::string();
     record = kv::PadRight(kv::LeftChars(record, kRecordNumberWidth), kRecordNumberWidth, " ") +
@@ -460,7 +471,8 @@ void TaMain::SifReply(const std::string& payload) {
     CurrentFileSize = 0;
 }
 
-void TaMain::IniReply(const std::string& payload) {
+void TaMain::IniReply(const kv::Reply& reply) {
+    const std::string& payload = reply.payload;
     const kv::ServerInfo info = kv::ParseServerInfo(payload);
     RequestInFlight = false;
     SendVolume = false;
@@ -471,7 +483,8 @@ void TaMain::IniReply(const std::string& payload) {
     Label18->setText(platform::latin1(info.queueLength));
 }
 
-void TaMain::LogReply(const std::string& payload) {
+void TaMain::LogReply(const kv::Reply& reply) {
+    const std::string& payload = reply.payload;
     switch (kv::ParseLogAnswer(payload)) {
         case kv::LogAnswer::Ack:
             SendRequest("#INI?");
@@ -493,7 +506,8 @@ void TaMain::LogReply(const std::string& payload) {
     }
 }
 
-void TaMain::ComReply(const std::string& payload) {
+void TaMain::ComReply(const kv::Reply& reply) {
+    const std::string& payload = reply.payload;
     if (payload != "NEXT")
         return;
     SetLamp(Panel4, true);

@@ -268,7 +268,7 @@ void TaMain::LoadPlaylistSelection() {
         const std::vector<std::string> lines = playlist::ReadEntries(path);
         Label6->setText(QString::number(lines.size()));
         for (const std::string& line : lines) {
-            const int index = dm.FindSongByListEntry(line);
+            const int index = dm.FindSongByTrimmedName(line);
             if (index < 0) {
                 platform::dialogs().showMessage("Song \"" + kv::Trim(line) + "\" not loaded!");
                 continue;

@@ -15,6 +15,7 @@
 #include "client/main_window.h"
 #include "client/playlist_file.h"
 #include "client/setup_window.h"
+#include "client/song_row.h"
 #include "client/tray_icon.h"
 #include "client/volume_bar.h"
 #include "common/at_exit.h"
@@ -32,11 +33,6 @@
 #include "platform/widgets/spin_edit.h"
 
 namespace sonpad {
-namespace {
-
-constexpr int kFilenameColumn = 4;  // the queue's "Filename" column
-
-}  // namespace
 
 void TaMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -133,7 +129,7 @@ void TaMain::ReloadSongQueue() {
     QueueFileOwned = true;
     TDm& dm = *forms_.Dm;
     for (const std::string& line : kv::TextLines(text)) {
-        const int index = dm.FindSongByFileName(line);
+        const int index = dm.FindSongByName(line);
         if (index >= 0)
             dm.AddSongToQue(dm.GetSongNo(index));
         else
@@ -149,7 +145,8 @@ std::string TaMain::SongQueueText(std::vector<std::string>* leftOut) const {
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(ListView1->topLevelItemCount()));
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        names.push_back(platform::fromFileName(ListView1->topLevelItem(i)->text(kFilenameColumn)));
+        if (const kv::Song* song = SongOfRow(ListView1->topLevelItem(i)))
+            names.push_back(OwnFileName(*song));
     return playlist::TextFor(names, leftOut);  // the same lines as a playlist's
 }
 
@@ -167,7 +164,6 @@ void TaMain::FormClose() {
     EndConnection();
     QuickSelection.clear();
     SongLibrary.clear();
-    SongFiles.clear();
     GenreIndex.clear();
     SongInfoRequests.clear();
     if (MediaPlayer1) {

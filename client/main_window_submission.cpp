@@ -10,6 +10,7 @@
 #include "client/data_module.h"
 #include "client/main_window.h"
 #include "client/queue_row.h"
+#include "client/song_row.h"
 #include "common/text_helpers.h"
 #include "platform/qt/text_edge.h"
 
@@ -61,8 +62,10 @@ QTreeWidgetItem* TaMain::OwedQueueRow() const {
 }
 
 std::string TaMain::SubmittedFileName(const QTreeWidgetItem* row) {
+    // The song's own file name, so the server's exact look-up finds that file and no twin.
     // Leading blanks are part of the name; trailing ones are not, as in the lists.
-    return kv::TrimRight(platform::fromFileName(row->text(kFileNameColumn)));
+    const kv::Song* song = SongOfRow(row);
+    return song ? kv::TrimRight(OwnFileName(*song)) : std::string();
 }
 
 std::string TaMain::SubmittedText(const QTreeWidgetItem* row) {

@@ -14,6 +14,7 @@
 
 #include "client/data_module.h"
 #include "client/main_window.h"
+#include "client/song_row.h"
 #include "client/song_sel_window.h"
 #include "common/at_exit.h"
 #include "common/message_dialogs.h"
@@ -29,17 +30,9 @@ namespace {
 
 enum Column { kSongNo, kTitle, kArtist, kPath, kFileName };
 
-// The row's own file, the exact name its scan found, as bytes; none for a song whose file the
-// scan did not give.
-constexpr int kSongFileRole = Qt::UserRole;
-
 std::string Cell(const QTreeWidgetItem* row, int column) {
     return column < kPath ? platform::fromLatin1(row->text(column))
                           : platform::fromFileName(row->text(column));
-}
-
-std::string RowFile(const QTreeWidgetItem* row) {
-    return row->data(kSongNo, kSongFileRole).toByteArray().toStdString();
 }
 
 // A font that stays normal under a bold parent.
@@ -140,26 +133,20 @@ void TaSongSel::AddToSelection(std::string_view songNo) {
         if (width != ListView1->columnWidth(c))
             ListView1->setColumnWidth(c, width);
     }
-    auto* row = new platform::widgets::TextSortItem(texts);
-    if (const platform::files::Name file = dm.GetSongFile(index); file.isExact())
-        row->setData(kSongNo, kSongFileRole, QByteArray::fromStdString(file.text()));
-    ListView1->addTopLevelItem(row);
+    ListView1->addTopLevelItem(new SongRow(texts, dm.GetSong(index)));
     UpdateSelectionCaption();
     UpdateListButtons();
 }
 
 int TaSongSel::SelectionRowSong(const QTreeWidgetItem* row) const {
+    const kv::Song* song = SongOfRow(row);
+    if (!song)
+        return -1;
     const TDm& dm = *forms_.Dm;
-    const std::string file = RowFile(row);
-    const std::string path = Cell(row, kPath) + Cell(row, kFileName);
     const int index = dm.FindSongByNo(Cell(row, kSongNo));
-    if (index >= 0) {
-        const platform::files::Name own = dm.GetSongFile(index);
-        if (file.empty() ? dm.GetFilePath(index) + dm.GetFileName(index) == path
-                         : own.isExact() && own.text() == file)
-            return index;
-    }
-    return file.empty() ? dm.FindSongByPath(path) : dm.FindSongByFile(file);
+    if (index >= 0 && dm.GetSongFile(index) == song->file)
+        return index;
+    return dm.FindSongByFile(song->file);
 }
 
 std::string TaSongSel::PlaylistName() const {
@@ -234,9 +221,8 @@ void TaSongSel::btnCloseClick() {
             if (index >= 0) {
                 dm.AddSongToQue(dm.GetSongNo(index));
             } else {
-                const std::string file = RowFile(row);
-                missing +=
-                    "\n\"" + (file.empty() ? Cell(row, kPath) + Cell(row, kFileName) : file) + "\"";
+                const kv::Song* song = SongOfRow(row);
+                missing += "\n\"" + (song ? song->file.text() : Cell(row, kFileName)) + "\"";
             }
         }
         ClearSelection();

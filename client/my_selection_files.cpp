@@ -4,6 +4,7 @@
 #include "client/copy_job.h"
 #include "client/data_module.h"
 #include "client/playlist_file.h"
+#include "client/song_row.h"
 #include "client/song_sel_window.h"
 #include "client/windows/copy_file_window.h"
 #include "common/at_exit.h"
@@ -52,7 +53,8 @@ void TaSongSel::btnSaveClick() {
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(ListView1->topLevelItemCount()));
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        names.push_back(Cell(ListView1->topLevelItem(i), kFileNameColumn));
+        if (const kv::Song* song = SongOfRow(ListView1->topLevelItem(i)))
+            names.push_back(OwnFileName(*song));
     // A failed write raises before anything here changes.
     const std::vector<std::string> leftOut = playlist::Write(*chosen, names);
     SetPlaylistName(kv::UpperCase(kv::ExtractFileName(*chosen)));
@@ -81,7 +83,7 @@ void TaSongSel::btnLoadClick() {
     loadingPlaylist_ = true;
     const TDm& dm = *forms_.Dm;
     for (const std::string& name : playlist::ReadEntries(*chosen)) {
-        const int index = dm.FindSongByListEntry(name);
+        const int index = dm.FindSongByTrimmedName(name);
         if (index < 0)
             platform::dialogs().showMessage("Song \"" + kv::Trim(name) + "\" not loaded!");
         else
@@ -104,17 +106,14 @@ void TaSongSel::Copysongstoanotherlocation1Click() {
                         (folder == "/" ? "" : "/") + "\". Are you sure?"))
         return;
 
+    // Each row's own song file: one that vanished fails, no other file stands in for it.
     std::vector<SongFile> songs;
     songs.reserve(static_cast<size_t>(n));
-    const TDm& dm = *forms_.Dm;
     for (int i = 0; i < n; ++i) {
         const QTreeWidgetItem* row = ListView1->topLevelItem(i);
-        SongFile song{Cell(row, kPathColumn), Cell(row, kFileNameColumn), {}};
-        // The row's own file, not the first whose name differs only in case; a song the
-        // library no longer holds is copied by its path.
-        if (const int index = SelectionRowSong(row); index >= 0)
-            song.source = dm.GetSongFile(index);
-        songs.push_back(std::move(song));
+        const kv::Song* song = SongOfRow(row);
+        songs.push_back({Cell(row, kPathColumn) + Cell(row, kFileNameColumn),
+                         song ? song->file : platform::files::Name()});
     }
     if (folder == "/")
         folder.clear();
@@ -135,7 +134,8 @@ void TaSongSel::Copysongstoanotherlocation1Click() {
         outcome = CopySongFiles(
             songs, folder,
             [&window, &pacer](size_t, const SongFile& song) {
-                window.setWindowTitle(platform::fileName("Copy " + kv::Trim(song.fileName)));
+                window.setWindowTitle(
+                    platform::fileName("Copy " + kv::Trim(kv::ExtractFileName(song.shownName))));
                 pacer.letInWhenDue();
             },
             [&window](size_t i) { window.Gauge1->SetProgress(static_cast<int>(i) + 1); });

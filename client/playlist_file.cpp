@@ -1,5 +1,8 @@
 #include "client/playlist_file.h"
 
+#include <map>
+#include <set>
+
 #include "common/text_helpers.h"
 #include "common/text_lines.h"
 #include "platform/errors.h"
@@ -43,16 +46,22 @@ bool FitsOnALine(std::string_view fileName) {
 }
 
 std::string TextFor(const std::vector<std::string>& fileNames, std::vector<std::string>* leftOut) {
+    // Sorted by the upper-cased names; names that differ only in case are files of their own.
     platform::LocaleSortedStrings sorted(platform::TextKind::FileName);
+    std::map<std::string, std::set<std::string>> ownNames;
     for (const std::string& name : fileNames) {
-        if (FitsOnALine(name))
-            sorted.Add(kv::UpperCase(name));
-        else if (leftOut)
+        if (FitsOnALine(name)) {
+            std::string upper = kv::UpperCase(name);
+            ownNames[upper].insert(name);
+            sorted.Add(std::move(upper));
+        } else if (leftOut) {
             leftOut->push_back(name);
+        }
     }
     std::string text;
     for (const std::string& entry : sorted.Items())
-        text += entry + "\r\n";
+        for (const std::string& name : ownNames[entry])
+            text += name + "\r\n";
     return text;
 }
 

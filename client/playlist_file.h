@@ -13,7 +13,7 @@ namespace sonpad::playlist {
 inline constexpr std::int64_t kMaxFileBytes = 32 * 1024 * 1024;
 
 // The lines of a playlist's text, split at CR LF, a lone CR or a lone LF, each trimmed at its
-// end (the blanks a line starts with may be a file name's own: TDm::FindSongByListEntry). A
+// end (the blanks a line starts with may be a file name's own: TDm::FindSongByTrimmedName). A
 // break at the very end gives no empty last line; an empty line inside gives an empty entry.
 std::vector<std::string> SplitEntries(std::string_view text);
 
@@ -21,10 +21,12 @@ std::vector<std::string> SplitEntries(std::string_view text);
 // read, is too large, or holds a NUL byte (a binary file, not a playlist).
 std::vector<std::string> ReadEntries(std::string_view path);
 
-// The file's text for these file names: upper case, sorted by the locale's case-insensitive
-// order of the names as the file system's text, a name equal to one already taken dropped
-// (names the locale merely calls equal all stay), every line ended by CR LF. A name holding a
-// CR or LF would read back as two lines: it is left out, and named in leftOut when given.
+// The file's text for these file names, each the song's own file name as it stands: sorted by
+// the locale's case-insensitive order of the names as the file system's text (names equal in
+// upper case by their bytes), a name equal to one already taken dropped (names that differ
+// only in case, or that the locale merely calls equal, all stay), every line ended by CR LF.
+// A name holding a CR or LF would read back as two lines: it is left out, and named in
+// leftOut when given.
 std::string TextFor(const std::vector<std::string>& fileNames,
                     std::vector<std::string>* leftOut = nullptr);
 

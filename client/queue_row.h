@@ -2,14 +2,14 @@
 
 #include <Qt>
 
-// What a row of the song queue (`TaMain::ListView1`) holds: its columns, and beside them its
-// played mark and, in client mode, the "#FIL" that is on its way for it.
+// What a row of the song queue (`TaMain::ListView1`) holds: its columns, its song (a SongRow,
+// song_row.h), and beside them its played mark and, in client mode, the "#FIL" that is on its
+// way for it.
 namespace sonpad::queue_row {
 
 inline constexpr int kSongNoColumn = 0;
 inline constexpr int kTitleColumn = 1;
 inline constexpr int kArtistColumn = 2;
-inline constexpr int kFileNameColumn = 4;
 
 inline constexpr int kPlayedRole = Qt::UserRole + 1;
 // The number of the "#FIL" sent for the row and not answered by the server yet; none (0)

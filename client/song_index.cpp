@@ -22,6 +22,22 @@ std::string SongIndex::FileNameKey(std::string_view record) {
     return kv::ExtractFileName(path);
 }
 
+std::string SongIndex::OwnNameKey(const kv::Song& song) {
+    return kv::ExtractFileName(song.file.text());
+}
+
+namespace {
+
+std::string NumberOf(const kv::Song& song) {
+    return SongIndex::NumberKey(song.record);
+}
+
+std::string FileNameOf(const kv::Song& song) {
+    return SongIndex::FileNameKey(song.record);
+}
+
+}  // namespace
+
 // Number and path: what tells one record from another, whatever its tag columns say.
 std::string SongIndex::Identity(std::string_view record) {
     return kv::RecordSongNumber(record) + kv::RecordPath(record);
@@ -30,6 +46,8 @@ std::string SongIndex::Identity(std::string_view record) {
 void SongIndex::Clear() {
     byNumber_.clear();
     byFileName_.clear();
+    byOwnName_.clear();
+    ownNamesIndexed_ = false;
     size_ = 0;
     appending_ = false;
     data_ = nullptr;
@@ -48,7 +66,8 @@ void SongIndex::Add(const Library& library, int index) {
         Rebuild(library);
         return;
     }
-    Insert(library[size_], index);
+    Insert(library[size_].record, index);
+    ownNamesIndexed_ = false;
     ++size_;
     appending_ = true;
 }
@@ -59,11 +78,23 @@ void SongIndex::Insert(const std::string& record, int index) {
 }
 
 int SongIndex::FindByNumber(const Library& library, std::string_view number) {
-    return Find(library, byNumber_, &NumberKey, number);
+    return Find(library, byNumber_, &NumberOf, number);
 }
 
 int SongIndex::FindByFileName(const Library& library, std::string_view fileName) {
-    return Find(library, byFileName_, &FileNameKey, fileName);
+    return Find(library, byFileName_, &FileNameOf, fileName);
+}
+
+int SongIndex::FindByOwnName(const Library& library, std::string_view ownName) {
+    return Find(library, byOwnName_, &OwnNameKey, ownName);
+}
+
+void SongIndex::IndexOwnNames(const Library& library) {
+    byOwnName_.clear();
+    byOwnName_.reserve(library.size());
+    for (size_t i = 0; i < library.size(); ++i)
+        byOwnName_.try_emplace(OwnNameKey(library[i]), static_cast<int>(i));
+    ownNamesIndexed_ = true;
 }
 
 int SongIndex::Find(const Library& library, const Keys& keys, KeyOf keyOf, std::string_view key) {
@@ -73,6 +104,8 @@ int SongIndex::Find(const Library& library, const Keys& keys, KeyOf keyOf, std::
         Follow(library);  // a look-up while the scan still adds records
     if (!InStep(library))
         Rebuild(library);
+    if (&keys == &byOwnName_ && !ownNamesIndexed_)
+        IndexOwnNames(library);
     for (int attempt = 0;; ++attempt) {
         const auto found = keys.find(std::string(key));
         if (found == keys.end())
@@ -83,20 +116,23 @@ int SongIndex::Find(const Library& library, const Keys& keys, KeyOf keyOf, std::
         if (attempt > 0)
             return -1;
         Rebuild(library);  // a record changed in place
+        if (&keys == &byOwnName_)
+            IndexOwnNames(library);
     }
 }
 
 bool SongIndex::InStep(const Library& library) const {
     return library.size() == size_ &&
-           (library.empty() || (library.data() == data_ && Identity(library.front()) == front_ &&
-                                Identity(library.back()) == back_));
+           (library.empty() ||
+            (library.data() == data_ && Identity(library.front().record) == front_ &&
+             Identity(library.back().record) == back_));
 }
 
 void SongIndex::Rebuild(const Library& library) {
     Clear();
     Reserve(library.size());
     for (size_t i = 0; i < library.size(); ++i)
-        Insert(library[i], static_cast<int>(i));
+        Insert(library[i].record, static_cast<int>(i));
     size_ = library.size();
     Follow(library);
 }
@@ -108,8 +144,8 @@ void SongIndex::Follow(const Library& library) {
     }
     appending_ = false;
     data_ = library.data();
-    front_ = library.empty() ? std::string() : Identity(library.front());
-    back_ = library.empty() ? std::string() : Identity(library.back());
+    front_ = library.empty() ? std::string() : Identity(library.front().record);
+    back_ = library.empty() ? std::string() : Identity(library.back().record);
 }
 
 }  // namespace sonpad

@@ -162,12 +162,12 @@ void TaSongSel::BuildAllSongsTree() {
         SetBusy(false);
         QApplication::restoreOverrideCursor();
     });
-    const std::vector<std::string>& library = forms_.aMain->SongLibrary;
+    const std::vector<kv::Song>& library = forms_.aMain->SongLibrary;
     platform::LocaleSortedStrings keys(platform::TextKind::Latin1);
     Animate1->setActive(true);
     platform::qt::waitUntilDrawn(*this);
-    for (const std::string& record : library) {
-        keys.Add(SongSortKey(record));
+    for (const kv::Song& song : library) {
+        keys.Add(SongSortKey(song.record));
         RedrawPanel1();
     }
     RootNode = AddNode(
@@ -225,7 +225,8 @@ void TaSongSel::btnArtistsClick() {
     platform::LocaleSortedStrings groups(platform::TextKind::Latin1);
     std::vector<std::pair<std::string, std::string>> members;
     Animate1->setActive(true);
-    for (const std::string& record : forms_.aMain->SongLibrary) {
+    for (const kv::Song& song : forms_.aMain->SongLibrary) {
+        const std::string& record = song.record;
         std::string key = ArtistKey(record);
         groups.Add(key);
         members.emplace_back(std::move(key), SongSortKey(record));
@@ -249,7 +250,8 @@ void TaSongSel::btnGenreClick() {
     for (const std::string& item : items.Items())
         groups.push_back(kv::UpperCase(kv::Trim(item)));
     std::vector<std::pair<std::string, std::string>> members;
-    for (const std::string& record : forms_.aMain->SongLibrary) {
+    for (const kv::Song& song : forms_.aMain->SongLibrary) {
+        const std::string& record = song.record;
         // A genre column that is no number belongs to no genre.
         std::int32_t code = 0;
         if (!kv::TryStrToInt(kv::Copy(record, 67, 3), code))
@@ -270,7 +272,8 @@ void TaSongSel::btnAlbumClick() {
     platform::LocaleSortedStrings groups(platform::TextKind::Latin1);
     std::vector<std::pair<std::string, std::string>> members;
     Animate1->setActive(true);
-    for (const std::string& record : forms_.aMain->SongLibrary) {
+    for (const kv::Song& song : forms_.aMain->SongLibrary) {
+        const std::string& record = song.record;
         std::string key = AlbumKey(record);
         groups.Add(key);
         members.emplace_back(std::move(key), SongSortKey(record));

@@ -40,15 +40,8 @@ std::string TaSongSel::TagFileSpec() const {
 }
 
 platform::files::Name TaSongSel::TagFile() const {
-    // The shown song's own file, while the fields show it; the upper-case path alone would
-    // find the first of two files that differ only in case, or a file that stands in for one
-    // that vanished.
-    const std::string& shown = shownSongFile_.text();
-    if (!shown.empty() &&
-        kv::UpperCase(kv::ExtractFileName(shown)) == platform::fromFileName(Edit8->text()))
-        return shownSongFile_;
-    // The fields as the user may have typed them: a name from outside.
-    return platform::files::Name::fromOutside(TagFileSpec());
+    // The shown song's own file, never one the fields' upper-case path would find.
+    return shownSongFile_;
 }
 
 void TaSongSel::ShowGenreChoice(const std::string& name) {

@@ -195,8 +195,9 @@ Reply SplitReply(std::string_view line) {
             shown += c == '\0' ? std::string_view("<NUL>") : std::string_view(&c, 1);
         throw ReplyError("The reply \"" + shown + "\" holds a NUL byte");
     }
-    return {Trim(UpperCase(Copy(line, 2, 3))),
-            Trim(UpperCase(Copy(line, 5, static_cast<std::int64_t>(line.size()))))};
+    std::string asSent = Trim(Copy(line, 5, static_cast<std::int64_t>(line.size())));
+    std::string payload = UpperCase(asSent);
+    return {Trim(UpperCase(Copy(line, 2, 3))), std::move(payload), std::move(asSent)};
 }
 
 std::string ServerMessageText(std::string_view line) {

@@ -144,12 +144,14 @@ class ReplyError : public platform::Error {
     using platform::Error::Error;
 };
 
-// A "#" line: type = characters 2-4, payload = the rest; both upper-cased and trimmed. A line
+// A "#" line: type = characters 2-4, payload = the rest; both upper-cased and trimmed, and the
+// payload trimmed as it was sent, where a file name is the file's own. A line
 // holding a NUL byte raises ReplyError, its text the whole line with "<NUL>" in each NUL's
 // place: a NUL is no blank to trim, so "#CIS", NUL, "ack" must not read as "#CISack".
 struct Reply {
     std::string type;
     std::string payload;
+    std::string payloadAsSent;
 };
 Reply SplitReply(std::string_view line);
 

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
             f.artist = "Artist " + std::to_string(i % 300);
             f.path =
                 "/MUSIC/FOLDER" + std::to_string(i % 40) + "/SONG" + std::to_string(i) + ".MP3";
-            main.SongLibrary.push_back(kv::BuildSongRecord(i, f));
+            main.SongLibrary.push_back(
+                {kv::BuildSongRecord(i, f), platform::files::Name::exact(f.path)});  // as listed
         }
         // The scan keeps the look-up index; build it before timing, as after a scan.
         program.forms().Dm->FindSongByNo("000001");

@@ -21,6 +21,7 @@
 #include "client/program_block.h"
 #include "common/song_record.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
             f.title = "Title of song " + std::to_string(i);
             f.artist = "Artist " + std::to_string(i % 300);
             f.path = "/MUSIC/SONG" + std::to_string(i) + ".MP3";
-            main.SongLibrary.push_back(kv::BuildSongRecord(i, f));
+            main.SongLibrary.push_back(
+                {kv::BuildSongRecord(i, f), platform::files::Name::exact(f.path)});  // as listed
         }
         for (int i = 0; i < entries; ++i)
             dm.AddSongToQue(dm.GetSongNo(i));

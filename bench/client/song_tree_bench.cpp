@@ -21,6 +21,7 @@
 #include "client/song_sel_window.h"
 #include "common/song_record.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/qt/text_edge.h"
 
 int main(int argc, char** argv) {
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
             f.artist = "Artist " + std::to_string(album % artists);
             f.genre = std::to_string(i % 40);
             f.path = "/MUSIC/SONG" + std::to_string(i) + ".MP3";
-            main.SongLibrary.push_back(kv::BuildSongRecord(i, f));
+            main.SongLibrary.push_back(
+                {kv::BuildSongRecord(i, f), platform::files::Name::exact(f.path)});  // as listed
         }
         for (int g = 0; g < 40; ++g)
             main.ComboBox1->addItem(

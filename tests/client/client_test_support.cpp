@@ -5,6 +5,7 @@
 #include "client/config_keys.h"
 #include "client/main_window.h"
 #include "client/song_sel_window.h"
+#include "common/song_record.h"
 #include "common/text_helpers.h"
 #include "tests/support/waits.h"
 
@@ -77,6 +78,11 @@ testing_support::RawSocket ClientTest::ConnectClientTo(testing_support::RawListe
     EXPECT_TRUE(peer.receiveLine().starts_with(">>>")) << "the log-in line first";
     main().LocalMode = false;
     return peer;
+}
+
+kv::Song SongOf(std::string record) {
+    const std::string path = kv::Trim(kv::RecordPath(record));
+    return {std::move(record), platform::files::Name::exact(path)};
 }
 
 std::string ClientTest::Entry(std::string_view relative) const {

@@ -10,6 +10,7 @@
 
 #include "client/program_block.h"
 #include "client/tray_icon.h"
+#include "common/song.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/fake_player.h"
 #include "tests/support/fake_wave_out.h"
@@ -42,6 +43,10 @@ class FakeTrayIcon : public sonpad::TrayIcon {
   private:
     TrayRecord& record_;
 };
+
+// A library song made of a record alone, its own file the record's path as though a folder
+// listing had given it.
+kv::Song SongOf(std::string record);
 
 // A client program in a temporary program folder, with scripted dialogs, a fixed clock, a
 // 1024 x 768 screen, no running timers and progress shown for every file; a fake player, one

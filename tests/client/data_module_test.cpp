@@ -17,7 +17,7 @@
 namespace client_testing {
 namespace {
 
-std::string Record(int number, std::string_view path, std::string_view genre = "017") {
+std::string RecordText(int number, std::string_view path, std::string_view genre = "017") {
     kv::SongFields f;
     f.title = " Title " + std::to_string(number);
     f.artist = "Artist";
@@ -27,6 +27,10 @@ std::string Record(int number, std::string_view path, std::string_view genre = "
     f.comment = "Comment";
     f.path = std::string(path);
     return kv::BuildSongRecord(number, f);
+}
+
+kv::Song Record(int number, std::string_view path, std::string_view genre = "017") {
+    return SongOf(RecordText(number, path, genre));
 }
 
 std::vector<std::string> Cells(QTreeWidgetItem* row) {
@@ -93,9 +97,9 @@ TEST_F(DataModuleTest, GettersTrimTheirColumnsAndNameTheGenre) {
     } genres[] = {{"017", "Rock"},  {"012", "Other"},   {"200", "Blank"},  {"300", "Space"},
                   {"   ", "BLANK"}, {"x1 ", "<error>"}, {" 7 ", "Hip-Hop"}};
     for (const Case& c : genres) {
-        std::string record = Record(1, "/M/X.MP3");
+        std::string record = RecordText(1, "/M/X.MP3");
         record.replace(66, 3, c.column);
-        main().SongLibrary = {record};
+        main().SongLibrary = {SongOf(record)};
         EXPECT_EQ(dm().GetGenreName(0), c.name) << '"' << c.column << '"';
     }
 }
@@ -110,7 +114,7 @@ TEST_F(DataModuleTest, AddSongToQueAppendsARowAndRefreshesTheCaption) {
     kv::SongFields f;
     f.title = std::string(30, 'T');
     f.path = "/MUSIC/" + std::string(20, 'D') + "/SONG.MP3";
-    main().SongLibrary.push_back(kv::BuildSongRecord(4, f));
+    main().SongLibrary.push_back(SongOf(kv::BuildSongRecord(4, f)));
     queue->setColumnWidth(4, 300);
     dm().AddSongToQue("000003");
     dm().AddSongToQue("000004");

@@ -87,7 +87,12 @@ class LocalScanTest : public ClientTest {
     void Line(const std::string& line) { setup().ListBox1->addItem(platform::fileName(line)); }
     void Scan() { setup().ScanLocalSongs(); }
 
-    const std::vector<std::string>& library() { return main().SongLibrary; }
+    std::vector<std::string> library() {
+        std::vector<std::string> records;
+        for (const kv::Song& song : main().SongLibrary)
+            records.push_back(song.record);
+        return records;
+    }
     int rows() { return main().ListView2->topLevelItemCount(); }
     std::vector<std::string> Row(int i) {
         std::vector<std::string> cells;
@@ -180,7 +185,7 @@ TEST_F(LocalScanTest, RecordsRowsAndIndexLinesFollowTheTag) {
     Scan();
     ASSERT_EQ(library().size(), 5u);
 
-    const std::string& hello = library()[0];
+    const std::string hello = library()[0];
     EXPECT_EQ(kv::RecordTitle(hello), "Hello" + std::string(25, ' '));
     EXPECT_EQ(kv::RecordYear(hello), "1999");
     EXPECT_EQ(hello.size(), 133 + (Entry("t") + "1.MP3").size());
@@ -194,7 +199,7 @@ TEST_F(LocalScanTest, RecordsRowsAndIndexLinesFollowTheTag) {
         EXPECT_EQ(Row(static_cast<int>(i))[3], cases[i].genreCell) << i;
     }
     EXPECT_EQ(kv::Copy(library()[3], 7, 127), std::string(60, ' ') + "012" + std::string(64, ' '));
-    EXPECT_EQ(main().SongInfoRequests, (std::vector<std::string>{"0000034.MP3", "0000045.MP3"}));
+    EXPECT_EQ(main().SongInfoRequests, (std::vector<std::string>{"0000034.mp3", "0000045.mp3"}));
 
     ASSERT_EQ(main().GenreIndex.size(), 5u);
     for (const std::string& line : main().GenreIndex)
@@ -238,9 +243,9 @@ TEST_F(LocalScanTest, UntaggedSeventhFileIsRequestedByItsIndex) {
     main().StatusBar1->SetText(0, "Local");
     dialogs.expectError(Untagged(Entry("u") + "x.mp3"));
     Scan();
-    EXPECT_EQ(main().SongInfoRequests, std::vector<std::string>{"000006X.MP3"});
+    EXPECT_EQ(main().SongInfoRequests, std::vector<std::string>{"000006x.mp3"});
     EXPECT_EQ(main().StatusBar1->Text(0), "Error Count: 1");
-    EXPECT_EQ(main().StatusBar1->Text(1), "000006X.MP3");
+    EXPECT_EQ(main().StatusBar1->Text(1), "000006x.mp3");
 }
 
 // Boxes that look at the windows behind them as they come up.
@@ -305,7 +310,7 @@ TEST_F(LocalScanTest, FilesTheReaderCannotReadCountAsUntaggedAndTheScanGoesOn) {
     EXPECT_EQ(kv::RecordGenre(library()[1]), "012");
     EXPECT_EQ(
         main().SongInfoRequests,
-        (std::vector<std::string>{"000001EMPTY.MP3", "000002SHORT.MP3", "000003TRUNCATED.MP3"}));
+        (std::vector<std::string>{"000001empty.mp3", "000002short.mp3", "000003truncated.mp3"}));
     EXPECT_EQ(kv::Trim(kv::RecordTitle(library()[4])), "T");
 }
 

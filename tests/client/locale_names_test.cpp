@@ -41,9 +41,9 @@ const NamesCase kNameCases[] = {
     {"letters beyond ASCII sort by their base letter",
      {"\xC3\x98L.MP3", "\xC3\x85L.MP3", "\xC3\x89L.MP3", "AL.MP3"},
      "AL.MP3\r\n\xC3\x85L.MP3\r\n\xC3\x89L.MP3\r\n\xC3\x98L.MP3\r\n"},
-    {"case beyond a to z is kept; the bytes order what the locale calls equal",
+    {"each its own name; the bytes order what the locale calls equal",
      {"\xC3\xA9l.mp3", "\xC3\x89l.mp3", "el.mp3"},
-     "EL.MP3\r\n\xC3\x89L.MP3\r\n\xC3\xA9L.MP3\r\n"},
+     "el.mp3\r\n\xC3\x89l.mp3\r\n\xC3\xA9l.mp3\r\n"},
     {"names that are no UTF-8", {"\xC9L.MP3", "\xC5L.MP3"}, "\xC5L.MP3\r\n\xC9L.MP3\r\n"},
 };
 
@@ -59,8 +59,8 @@ class LocaleNamesTest : public ClientTest, public ::testing::WithParamInterface<
     }
     Names Numbers() {
         Names out;
-        for (const std::string& record : main().SongLibrary)
-            out.push_back(kv::RecordSongNumber(record));
+        for (const kv::Song& song : main().SongLibrary)
+            out.push_back(kv::RecordSongNumber(song.record));
         return out;
     }
 

@@ -17,6 +17,7 @@
 
 #include "client/data_module.h"
 #include "client/setup_window.h"
+#include "client/song_row.h"
 #include "client/volume_bar.h"
 #include "common/text_helpers.h"
 #include "platform/qt/tick_timer.h"
@@ -33,15 +34,13 @@ namespace {
 
 class MainWindowTest : public ClientTest {
   protected:
-    // A queue row as the data module appends it.
+    // A queue row as the data module appends it, for the song of that file.
     void Queue(const std::string& songNo, const std::string& fileName) {
-        auto* row = new QTreeWidgetItem(main().ListView1);
         const std::string path = Entry("music");
-        row->setText(0, QString::fromStdString(songNo));
-        row->setText(1, "Title");
-        row->setText(2, "Artist");
-        row->setText(3, QString::fromStdString(path));
-        row->setText(4, QString::fromStdString(fileName));
+        main().ListView1->addTopLevelItem(new sonpad::SongRow(
+            {QString::fromStdString(songNo), "Title", "Artist", QString::fromStdString(path),
+             QString::fromStdString(kv::UpperCase(fileName))},
+            {{}, platform::files::Name::exact(dir / ("music/" + fileName))}));
     }
     std::string QueueFile() const { return testing_support::readFile(dir / "songque.kvc"); }
     bool QueueFileExists() const { return std::filesystem::exists(dir / "songque.kvc"); }
@@ -105,9 +104,9 @@ TEST_F(StartUpTest, AutoloadQueuesTheSavedSongsInFileOrderEachOnce) {
     EXPECT_EQ(QueueRows(), (std::vector<std::string>{"000003 GAMMA.MP3", "000001 ALPHA.MP3"}));
     EXPECT_EQ(main().GroupSongQue->title(), "[ SONG QUE (Total/Played/Repeat: 2/0/0) ]");
     EXPECT_TRUE(main().pnlButtons->isEnabled());
-    // Closing writes back what it loaded, sorted.
+    // Closing writes back what it loaded, sorted, each under its own name.
     main().close();
-    EXPECT_EQ(QueueFile(), "ALPHA.MP3\r\nGAMMA.MP3\r\n");
+    EXPECT_EQ(QueueFile(), "alpha.mp3\r\ngamma.mp3\r\n");
 }
 
 TEST_F(StartUpTest, WithoutAutoloadTheQueueFileIsIgnoredAndStillWritten) {
@@ -118,7 +117,7 @@ TEST_F(StartUpTest, WithoutAutoloadTheQueueFileIsIgnoredAndStillWritten) {
     EXPECT_TRUE(QueueRows().empty());
     dm().AddSongToQue("000002");
     main().close();
-    EXPECT_EQ(QueueFile(), "BETA.MP3\r\n");
+    EXPECT_EQ(QueueFile(), "beta.mp3\r\n");
 }
 
 TEST_F(StartUpTest, CloseWithTheReloadedQueueEmptiedRemovesTheQueueFile) {
@@ -148,7 +147,7 @@ TEST_F(StartUpTest, TheSavedQueueSurvivesAStartThatCouldNotUseIt) {
          nullptr},
         {"the autoload off", "DIRECTORIES=1\nAUTOLOAD SONG QUE=NO\n", "music", false, nullptr},
         {"a folder count that is no number", "DIRECTORIES=abc\nAUTOLOAD SONG QUE=YES\n", "music",
-         false, "ALPHA.MP3\r\nBETA.MP3\r\n"},
+         false, "alpha.mp3\r\nbeta.mp3\r\n"},
     };
     Library({"alpha.mp3", "beta.mp3"});
     for (const auto& c : cases) {
@@ -253,7 +252,7 @@ TEST_F(StartUpTest, AnUnreadableQueueFileFinishesTheStartUpAndSurvivesTheClose) 
         const char* after;
     } cases[] = {
         {"no permission, nothing queued", false, false, "ALPHA.MP3\r\n"},
-        {"no permission, a queue built", false, true, "BETA.MP3\r\n"},
+        {"no permission, a queue built", false, true, "beta.mp3\r\n"},
         {"a folder, nothing queued", true, false, nullptr},
     };
     for (const auto& c : cases) {
@@ -366,7 +365,7 @@ TEST_F(MainWindowTest, CloseWritesTheWindowKeysInOrderAndTheQueueSortedOnce) {
     setup().cbAutoloadsq->setChecked(false);
     Queue("000003", "b.mp3");
     Queue("000001", "A.MP3");
-    Queue("000004", "a.mp3");  // the same name in other case
+    Queue("000004", "a.mp3");  // another song, its name differing only in case
     Queue("000002", "c.mp3");
     Queue("000003", "b.mp3");  // the same song twice
     main().close();
@@ -376,7 +375,7 @@ TEST_F(MainWindowTest, CloseWritesTheWindowKeysInOrderAndTheQueueSortedOnce) {
                   "\r\nLEFT=" + std::to_string(main().x()) +
                   "\r\nMAXWIDTH=900\r\nMAXHEIGHT=700\r\nREMOVE SONG=YES\r\nPLAY ONCE=NO\r\n"
                   "SEQUENTIAL PLAY=7\r\nPLAY IN SEQUENCE=YES\r\nAUTOLOAD SONG QUE=NO\r\n");
-    EXPECT_EQ(QueueFile(), "A.MP3\r\nB.MP3\r\nC.MP3\r\n");
+    EXPECT_EQ(QueueFile(), "A.MP3\r\na.mp3\r\nb.mp3\r\nc.mp3\r\n");
 }
 
 // The stored position is the frame's, title bar included (offscreen, the frame is 2 pixels
@@ -464,14 +463,14 @@ TEST_F(MainWindowTest, CloseWithoutConfigurationWritesNoKeysButTheQueue) {
     Queue("000001", "one.mp3");
     main().close();
     EXPECT_FALSE(ConfigExists());
-    EXPECT_EQ(QueueFile(), "ONE.MP3\r\n");
+    EXPECT_EQ(QueueFile(), "one.mp3\r\n");
 }
 
-TEST_F(MainWindowTest, ANameBeyondAsciiIsWrittenAsOnDiskWithOnlyAToZUpperCased) {
+TEST_F(MainWindowTest, ANameBeyondAsciiIsWrittenAsOnDisk) {
     Create();
     Queue("000001", QString::fromLatin1("\xe9t\xe9.mp3").toStdString());
     main().close();
-    EXPECT_EQ(QueueFile(), "\xc3\xa9T\xc3\xa9.MP3\r\n");
+    EXPECT_EQ(QueueFile(), "\xc3\xa9t\xc3\xa9.mp3\r\n");
 }
 
 TEST_F(MainWindowTest, TrayMenuHidesAndShowsTheWindowAndExitCloses) {

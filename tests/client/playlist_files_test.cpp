@@ -48,9 +48,10 @@ TEST(PlaylistFile, LinesEndAtCrLfLoneCrOrLoneLfAndAreTrimmedAtTheirEnd) {
             << testing::PrintToString(c.text);
 }
 
-TEST(PlaylistFile, TextIsUpperCaseSortedOnceEachWithCrLf) {
-    EXPECT_EQ(sonpad::playlist::TextFor({"b.mp3", "A.MP3", "a.mp3", "c d.mp3", "B.MP3"}),
-              "A.MP3\r\nB.MP3\r\nC D.MP3\r\n");
+// Each song's own name: names that differ only in case are songs of their own.
+TEST(PlaylistFile, TextIsTheOwnNamesSortedOnceEachWithCrLf) {
+    EXPECT_EQ(sonpad::playlist::TextFor({"b.mp3", "A.MP3", "a.mp3", "c d.mp3", "B.MP3", "b.mp3"}),
+              "A.MP3\r\na.mp3\r\nB.MP3\r\nb.mp3\r\nc d.mp3\r\n");
     EXPECT_EQ(sonpad::playlist::TextFor({}), "");
 }
 
@@ -252,8 +253,9 @@ class CopyJobTest : public PlaylistFilesTest {
     void SetUp() override {
         PlaylistFilesTest::SetUp();
         for (const char* name : {"ONE", "TWO", "THREE"}) {
-            dir.write(std::string("music/") + name + ".mp3", std::string("bytes of ") + name);
-            songSel().AddToSelection(AddSong(Entry("music") + name + ".MP3", name));
+            const std::string file =
+                dir.write(std::string("music/") + name + ".mp3", std::string("bytes of ") + name);
+            songSel().AddToSelection(AddSong(Entry("music") + name + ".MP3", name, "Artist", file));
         }
     }
     enum class Answer { No, Yes, YesAndFailures };
@@ -287,9 +289,10 @@ TEST_F(CopyJobTest, CopiesEverySongReplacingWhatIsThereAndEndsSilently) {
     EXPECT_EQ(window.Gauge1->kind(), platform::widgets::Gauge::Kind::HorizontalBar);
     EXPECT_EQ(window.Gauge1->geometry(), window.rect());  // the bar fills the window
     EXPECT_EQ(window.size(), QSize(300, 50));
+    // Each under its own name; a file whose name differs only in case is the one replaced.
     EXPECT_EQ(testing_support::readFile(dir / "stick/two.MP3"), "bytes of TWO");
-    EXPECT_EQ(testing_support::readFile(dir / "stick/ONE.MP3"), "bytes of ONE");
-    EXPECT_EQ(AllNames(target), (Lines{"ONE.MP3", "THREE.MP3", "two.MP3"}));
+    EXPECT_EQ(testing_support::readFile(dir / "stick/ONE.mp3"), "bytes of ONE");
+    EXPECT_EQ(AllNames(target), (Lines{"ONE.mp3", "THREE.mp3", "two.MP3"}));
     EXPECT_TRUE(dialogs.shown().size() == 2);  // the folder and the question only
 }
 
@@ -302,14 +305,14 @@ TEST_F(CopyJobTest, OnlyLeftoversOfTheSongsItCopiesAreRemovedAndReplacedSongsKee
                   [&] {
                       platform::files::copyFile(
                           platform::files::Name::fromOutside(dir / "music/TWO.mp3"),
-                          target + "/TWO.MP3");
+                          target + "/TWO.mp3");
                   })
                   .end,
               testing_support::SaveRun::End::Killed);
     ASSERT_EQ(AllNames(target).size(), 1u);  // the killed copy's temporary
     ASSERT_NE(::kill(424242, 0), 0);         // no process of that number runs
     dir.write("stick/.notes.txt.tmp-424242", "the user's");
-    const std::string one = dir.write("stick/ONE.MP3", "an older one");
+    const std::string one = dir.write("stick/ONE.mp3", "an older one");
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::chown(one.c_str(), 65534, 65534), 0);
@@ -318,7 +321,7 @@ TEST_F(CopyJobTest, OnlyLeftoversOfTheSongsItCopiesAreRemovedAndReplacedSongsKee
     Copy(dir / "stick");
     EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(AllNames(target),
-              (Lines{".notes.txt.tmp-424242", "ONE.MP3", "THREE.MP3", "TWO.MP3"}));
+              (Lines{".notes.txt.tmp-424242", "ONE.mp3", "THREE.mp3", "TWO.mp3"}));
     EXPECT_EQ(testing_support::readFile(one), "bytes of ONE");
     struct stat st {};
     ::stat(one.c_str(), &st);
@@ -344,8 +347,8 @@ TEST_F(CopyJobTest, FailedCopiesAreSkippedAndCountedInOneMessageAtTheEnd) {
     ASSERT_EQ(dialogs.textsOf(Kind::Error).size(), 1u);
     std::string text = dialogs.textsOf(Kind::Error)[0];
     EXPECT_EQ(text.rfind("1 of 3 songs could not be copied. The first failure: ", 0), 0u) << text;
-    EXPECT_NE(text.find("TWO.MP3"), std::string::npos) << text;
-    EXPECT_EQ(AllNames(target), (Lines{"ONE.MP3", "THREE.MP3"}));
+    EXPECT_NE(text.find("TWO.mp3"), std::string::npos) << text;
+    EXPECT_EQ(AllNames(target), (Lines{"ONE.mp3", "THREE.mp3"}));
     EXPECT_EQ(program->forms().aCopyFile->Gauge1->Progress(), 3);
 
     const UnwritableFolder locked(dir);
@@ -356,7 +359,7 @@ TEST_F(CopyJobTest, FailedCopiesAreSkippedAndCountedInOneMessageAtTheEnd) {
     EXPECT_EQ(dialogs.pending(), 0u);
     text = dialogs.textsOf(Kind::Error).at(1);
     EXPECT_EQ(text.rfind("3 of 3 songs could not be copied. The first failure: ", 0), 0u) << text;
-    EXPECT_NE(text.find("ONE.MP3"), std::string::npos) << text;
+    EXPECT_NE(text.find("ONE.mp3"), std::string::npos) << text;
     EXPECT_FALSE(program->forms().aCopyFile->isVisible());
 }
 

@@ -244,7 +244,7 @@ TEST_F(ProtocolTest, SongInformationRewritesTheUntaggedRecordItWasAskedFor) {
     const std::string second = Song("");
     main().SongInfoRequests = {kv::SongInfoRequestEntry(1, "SONG2.MP3"),
                                kv::SongInfoRequestEntry(2, "SONG3.MP3")};
-    const std::string before = main().SongLibrary[1];
+    const std::string before = main().SongLibrary[1].record;
     Connect();
 
     // The server's record: its own number, the tag columns, its own path.
@@ -260,7 +260,7 @@ TEST_F(ProtocolTest, SongInformationRewritesTheUntaggedRecordItWasAskedFor) {
     // Answers for the second request come first; each takes out the one it names.
     Line(kv::SongInfoReply("000002", serverRecord));
     EXPECT_EQ(main().SongInfoRequests, std::vector<std::string>{"000001SONG2.MP3"});
-    const std::string& record = main().SongLibrary[2];
+    const std::string& record = main().SongLibrary[2].record;
     EXPECT_EQ(record.substr(0, 6), second);
     EXPECT_EQ(record.substr(6, 127), serverRecord.substr(6, 127));
     EXPECT_EQ(record.substr(133), dir / "SONG3.MP3");
@@ -276,7 +276,7 @@ TEST_F(ProtocolTest, SongInformationRewritesTheUntaggedRecordItWasAskedFor) {
         main().StatusBar1->SetText(1, "");
         Line(stale);
         EXPECT_EQ(main().SongInfoRequests.size(), 1u) << stale;
-        EXPECT_EQ(main().SongLibrary[1], before) << stale;
+        EXPECT_EQ(main().SongLibrary[1].record, before) << stale;
         EXPECT_EQ(Status(1), "") << stale;
     }
 }
@@ -935,7 +935,7 @@ TEST_F(ProtocolTest, RequestsAnsweredByAnotherClientsRescanAreTakenUpAgain) {
         EXPECT_EQ(count(server.sent, "#VOL"), c.volumeLines) << "the user's volume reaches it";
         if (std::string_view(c.rescanFrom) == "#SIF") {
             EXPECT_EQ(count(server.sent, "#SIF"), 2) << "asked once more";
-            EXPECT_EQ(main().SongLibrary[4].substr(6, 12), "SERVER TITLE");
+            EXPECT_EQ(main().SongLibrary[4].record.substr(6, 12), "SERVER TITLE");
         }
         main().btnStopClick();
         ClickConnect(false);
@@ -1028,7 +1028,7 @@ TEST_F(ProtocolTest, ASongTheRescanAnsweredGoesAgainOnlyWhileTheQueueHoldsIt) {
             server.Serve();
             main().Timer1->OnTimer();
         }
-        ASSERT_EQ(server.scnAnswered, std::vector<std::string>{"#FILSONG1.MP3"});
+        ASSERT_EQ(server.scnAnswered, std::vector<std::string>{"#FILsong1.mp3"});
         ASSERT_TRUE(server.queued.empty());
         c.act();
         for (int i = 0; i < 40; ++i) {

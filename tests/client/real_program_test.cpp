@@ -48,7 +48,7 @@ TEST(RealProgramTest, SigtermClosesLikeTheWindowSavingSettingsAndQueue) {
     EXPECT_EQ(program.WaitForExit(30s), 0) << program.Log();
 
     EXPECT_EQ(testing_support::readFile(dir / "songque.kvc"),
-              "TONE_CBR_2S.MP3\r\nTONE_VBR_3S.MP3\r\n")
+              "tone_cbr_2s.mp3\r\ntone_vbr_3s.mp3\r\n")
         << program.Log();
     const std::string settings = testing_support::readFile(dir / "sonpad2.kvc");
     for (const char* key :

@@ -19,9 +19,10 @@ class SelectionTest : public ClientTest {
   protected:
     void SetUp() override { Create(); }
 
-    // Appends a record; its number is its place in the library.
+    // Appends a song; its number is its place in the library. Its own file is the record's
+    // path unless given.
     std::string AddSong(std::string_view path, std::string_view title,
-                        std::string_view artist = "Artist") {
+                        std::string_view artist = "Artist", std::string_view ownFile = {}) {
         kv::SongFields f;
         f.title = std::string(title);
         f.artist = std::string(artist);
@@ -31,8 +32,11 @@ class SelectionTest : public ClientTest {
         f.comment = "Note";
         f.path = std::string(path);
         const int number = static_cast<int>(main().SongLibrary.size()) + 1;
-        main().SongLibrary.push_back(kv::BuildSongRecord(number, f));
-        return kv::RecordSongNumber(main().SongLibrary.back());
+        kv::Song song = SongOf(kv::BuildSongRecord(number, f));
+        if (!ownFile.empty())
+            song.file = platform::files::Name::exact(ownFile);
+        main().SongLibrary.push_back(std::move(song));
+        return kv::RecordSongNumber(main().SongLibrary.back().record);
     }
 
     QTreeWidget& list() { return *songSel().ListView1; }

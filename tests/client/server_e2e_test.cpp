@@ -505,7 +505,7 @@ TEST_F(ServerE2eTest, NamesThatDifferOnlyInALeadingBlankPlayTheirOwnFilesOnTheSe
                 kv::ParsePlayStatus(watcher.Ask("#PLY?", "#PLY").substr(4));
             if (status.active && (plays.empty() || plays.back().number != status.songId))
                 plays.push_back({status.songId, status.length, status.fileSize});
-            return main().PlayedCount == 4 && !status.active && plays.size() >= 3;
+            return plays.size() >= 4;
         },
         60s))
         << server->Log();
@@ -518,7 +518,7 @@ TEST_F(ServerE2eTest, NamesThatDifferOnlyInALeadingBlankPlayTheirOwnFilesOnTheSe
                  " bytes; ";
     RecordProperty("plays", shown);
     RecordProperty("songsPlayed", watcher.Info().substr(7, 6));
-    ASSERT_GE(plays.size(), 3u) << shown;
+    ASSERT_GE(plays.size(), 4u) << shown;
     // The server's numbers: " lead.mp3", "lead.mp3", "TWIN.mp3", "twin.mp3".
     EXPECT_EQ(plays[0].number, "000001") << shown;
     EXPECT_NEAR(plays[0].lengthMs, kTwoSeconds.lengthMs, 100) << shown;
@@ -526,14 +526,13 @@ TEST_F(ServerE2eTest, NamesThatDifferOnlyInALeadingBlankPlayTheirOwnFilesOnTheSe
     EXPECT_EQ(plays[1].number, "000002") << shown;
     EXPECT_NEAR(plays[1].lengthMs, kThreeSeconds.lengthMs, 100) << shown;
     EXPECT_EQ(plays[1].size, sizeOf("lead.mp3")) << shown;
-    // The client names both twins by its upper-case file name column: each plays a twin,
-    // whole, from its own file.
-    for (size_t i = 2; i < plays.size(); ++i) {
-        const bool upper = plays[i].number == "000003";
-        EXPECT_TRUE(upper || plays[i].number == "000004") << shown;
-        EXPECT_NEAR(plays[i].lengthMs, (upper ? kOneSecond : kOneAndAHalf).lengthMs, 100) << shown;
-        EXPECT_EQ(plays[i].size, sizeOf(upper ? "TWIN.mp3" : "twin.mp3")) << shown;
-    }
+    // The client names each twin by its own file name: each plays from its own file.
+    EXPECT_EQ(plays[2].number, "000004") << shown;
+    EXPECT_NEAR(plays[2].lengthMs, kOneAndAHalf.lengthMs, 100) << shown;
+    EXPECT_EQ(plays[2].size, sizeOf("twin.mp3")) << shown;
+    EXPECT_EQ(plays[3].number, "000003") << shown;
+    EXPECT_NEAR(plays[3].lengthMs, kOneSecond.lengthMs, 100) << shown;
+    EXPECT_EQ(plays[3].size, sizeOf("TWIN.mp3")) << shown;
 }
 
 TEST_F(ServerE2eTest, AnUntaggedSongTakesTheServersTagAndARescanHoldsTheButtonDown) {
@@ -543,13 +542,13 @@ TEST_F(ServerE2eTest, AnUntaggedSongTakesTheServersTagAndARescanHoldsTheButtonDo
                            "From the server", 17)}},
                 2);
     StartClient({{"other.mp3", TagBlock("Other", "Kitchen Band")}, {"plain.mp3", std::nullopt}});
-    const std::vector<std::string> before = main().SongLibrary;
+    const std::vector<kv::Song> before = main().SongLibrary;
     ASSERT_EQ(before.size(), 2u);
     ASSERT_EQ(main().SongInfoRequests.size(), 1u);
 
     LogIn();
     ASSERT_TRUE(TickUntil([&] { return main().SongInfoRequests.empty(); }, 60s)) << server->Log();
-    const std::string& record = main().SongLibrary[1];
+    const std::string& record = main().SongLibrary[1].record;
     EXPECT_EQ(kv::RecordSongNumber(record), "000002");
     EXPECT_EQ(kv::Trim(kv::RecordTitle(record)), "SERVER PLAIN");
     EXPECT_EQ(kv::Trim(kv::RecordArtist(record)), "SERVER ARTIST");
@@ -557,8 +556,8 @@ TEST_F(ServerE2eTest, AnUntaggedSongTakesTheServersTagAndARescanHoldsTheButtonDo
     EXPECT_EQ(kv::Trim(kv::RecordAlbum(record)), "SERVER ALBUM");
     EXPECT_EQ(kv::Trim(kv::RecordYear(record)), "2001");
     EXPECT_EQ(kv::Trim(kv::RecordComment(record)), "FROM THE SERVER");
-    EXPECT_EQ(kv::RecordPath(record), kv::RecordPath(before[1]));
-    EXPECT_EQ(main().SongLibrary[0], before[0]);
+    EXPECT_EQ(kv::RecordPath(record), kv::RecordPath(before[1].record));
+    EXPECT_EQ(main().SongLibrary[0].record, before[0].record);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "#SIF requested."), messages.end());
     EXPECT_EQ(Status(1), "#SIF updated.");
 

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -13,6 +14,8 @@
 #include "client/setup_window.h"
 #include "client/song_sel_window.h"
 #include "common/id3v1_tag.h"
+#include "common/line_protocol.h"
+#include "common/song_record.h"
 #include "common/text_helpers.h"
 #include "platform/qt/text_edge.h"
 #include "tests/client/client_test_support.h"
@@ -114,7 +117,7 @@ TEST_F(CaseTwinsTest, TheCopyJobCopiesTheRowsOwnFile) {
             true, "Copy 1 songs to \"" + target + "/\". Are you sure?");
         songSel().Copysongstoanotherlocation1Click();
         EXPECT_EQ(dialogs.pending(), 0u);
-        EXPECT_EQ(readFile(target + "/CASE.MP3"), readFile(*file));
+        EXPECT_EQ(readFile(target + "/" + kv::ExtractFileName(*file)), readFile(*file));
     }
 }
 
@@ -140,7 +143,7 @@ TEST_F(BackslashNameTest, TheSongIsQueuedSavedReloadedAndPlayedUnderItsWholeName
     EXPECT_EQ(platform::fromFileName(main().ListView1->topLevelItem(0)->text(4)),
               "AC\\DC SONG.MP3");
     main().close();
-    EXPECT_EQ(readFile(dir / "songque.kvc"), "AC\\DC SONG.MP3\r\n");
+    EXPECT_EQ(readFile(dir / "songque.kvc"), "AC\\DC song.mp3\r\n");
 
     Create();
     main().FormShow();  // no "Fail to load" box
@@ -251,7 +254,7 @@ TEST_F(SongIdentityTest, EveryOperationOnASongUsesTheFileItsScanFound) {
         // The copy job copies it.
         const std::string target = CopyOut({c.title});
         EXPECT_EQ(dialogs.pending(), 0u);
-        const std::string copied = target + "/" + kv::UpperCase(c.file);
+        const std::string copied = target + "/" + c.file;
         ASSERT_TRUE(std::filesystem::exists(copied));
         EXPECT_EQ(readFile(copied), readFile(own));
     }
@@ -296,8 +299,8 @@ TEST_F(SongIdentityTest, CopyingCaseTwinsIntoOneFolderKeepsTheFirstAndNamesTheSe
     Scan({{"twin.mp3", "Lower"}, {"TWIN.mp3", "Upper"}, {"other.mp3", "Other"}});
     const std::string target = CopyOut({"Upper", "Lower", "Other", "Upper"}, true);
     ASSERT_EQ(dialogs.pending(), 0u);
-    EXPECT_EQ(readFile(target + "/TWIN.MP3"), readFile(files["Upper"]));
-    EXPECT_EQ(readFile(target + "/OTHER.MP3"), readFile(files["Other"]));
+    EXPECT_EQ(readFile(target + "/TWIN.mp3"), readFile(files["Upper"]));
+    EXPECT_EQ(readFile(target + "/other.mp3"), readFile(files["Other"]));
     const std::string box = dialogs.shown().back().text;
     EXPECT_TRUE(box.starts_with("1 of 4 songs could not be copied.")) << box;
     EXPECT_NE(box.find("\"" + files["Lower"] + "\""), std::string::npos) << box;
@@ -342,7 +345,7 @@ TEST_F(SongIdentityTest, AFileReachedThroughTwoFoldersIsCopiedOnceWithoutAFailur
     dialogs.expectFolder(stick).expectConfirm(true);
     songSel().Copysongstoanotherlocation1Click();
     EXPECT_EQ(dialogs.pending(), 0u);  // and no error box came
-    EXPECT_EQ(readFile(stick + "/SONG.MP3"), readFile(files["Song"]));
+    EXPECT_EQ(readFile(stick + "/song.mp3"), readFile(files["Song"]));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(stick),
                             std::filesystem::directory_iterator()),
               1);
@@ -400,7 +403,7 @@ TEST_F(SongIdentityTest, ALeadingBlankNameSurvivesThePlaylistAndTheQueueFile) {
     const std::string list = dir / "blank.ply";
     dialogs.expectSaveFile(list);
     songSel().btnSaveClick();
-    EXPECT_EQ(readFile(list), " LEAD.MP3\r\n");
+    EXPECT_EQ(readFile(list), " lead.mp3\r\n");
     songSel().ListView1->clear();
     dialogs.expectOpenFile(list);
     songSel().btnLoadClick();
@@ -409,7 +412,7 @@ TEST_F(SongIdentityTest, ALeadingBlankNameSurvivesThePlaylistAndTheQueueFile) {
 
     dm().AddSongToQue(SongNo("Blank"));
     main().close();
-    EXPECT_EQ(readFile(dir / "songque.kvc"), " LEAD.MP3\r\n");
+    EXPECT_EQ(readFile(dir / "songque.kvc"), " lead.mp3\r\n");
     Create();
     main().FormShow();
     ASSERT_EQ(main().ListView1->topLevelItemCount(), 1);
@@ -426,14 +429,14 @@ TEST_F(SongIdentityTest, NamesWithALineBreakAreLeftOutOfTheQueueFileAndNamed) {
         dm().AddSongToQue(SongNo(title));
     dialogs.expectMessage();
     main().close();
-    EXPECT_EQ(readFile(dir / "songque.kvc"), "FINE.MP3\r\n");
+    EXPECT_EQ(readFile(dir / "songque.kvc"), "fine.mp3\r\n");
     ASSERT_FALSE(dialogs.shown().empty());
     const std::string box = dialogs.shown().back().text;
-    EXPECT_NE(box.find("\"LINE\xE2\x90\x8A"
-                       "FEED.MP3\""),
+    EXPECT_NE(box.find("\"line\xE2\x90\x8A"
+                       "feed.mp3\""),
               std::string::npos)
         << box;
-    EXPECT_NE(box.find("\"CARRIAGE\xE2\x90\x8DRETURN.MP3\""), std::string::npos) << box;
+    EXPECT_NE(box.find("\"carriage\xE2\x90\x8Dreturn.mp3\""), std::string::npos) << box;
 
     Create();
     main().FormShow();  // no "Fail to load" box
@@ -446,7 +449,7 @@ TEST_F(SongIdentityTest, NamesWithALineBreakAreLeftOutOfTheQueueFileAndNamed) {
     const std::string list = dir / "breaks.ply";
     dialogs.expectSaveFile(list).expectMessage();
     songSel().btnSaveClick();
-    EXPECT_EQ(readFile(list), "FINE.MP3\r\n");
+    EXPECT_EQ(readFile(list), "fine.mp3\r\n");
     EXPECT_EQ(dialogs.pending(), 0u);
 }
 
@@ -483,6 +486,207 @@ TEST_F(SongIdentityTest, BoxesNameFilesAsTheDiskSpellsThemAndTitlesAsTheirLetter
         platform::boxText(texts.front()),
         QString::fromUtf8("Error " + Entry("music") + "Björk.mp3\n\nPossible no ID3 tag read."));
     EXPECT_EQ(platform::boxText(cafe), QString::fromUtf8("Delete \"Café\"?"));
+}
+
+// Names that nearly match: case twins, a leading blank, NFC beside NFD, a name that is no
+// UTF-8. Each file is a song of its own, told apart by its title.
+class NearNamesTest : public SongIdentityTest {
+  protected:
+    void SetUp() override {
+        Scan({{"TWIN.MP3", "Upper"},
+              {"Twin.mp3", "Mixed"},
+              {"twin.mp3", "Lower"},
+              {" lead.mp3", "Blank"},
+              {"lead.mp3", "Plain"},
+              {kNfc, "Composed"},
+              {kNfd, "Decomposed"},
+              {kLatin1, "Latin"}});
+    }
+    std::vector<std::string> QueueTitles() {
+        std::vector<std::string> titles;
+        for (int i = 0; i < main().ListView1->topLevelItemCount(); ++i)
+            titles.push_back(main().ListView1->topLevelItem(i)->text(1).toStdString());
+        return titles;
+    }
+    std::vector<std::string> SelectionTitles() {
+        std::vector<std::string> titles;
+        for (int i = 0; i < songSel().ListView1->topLevelItemCount(); ++i)
+            titles.push_back(songSel().ListView1->topLevelItem(i)->text(1).toStdString());
+        return titles;
+    }
+    static constexpr const char* kNfc = "caf\xC3\xA9.mp3";
+    static constexpr const char* kNfd = "cafe\xCC\x81.mp3";
+    static constexpr const char* kLatin1 = "caf\xE9.mp3";
+    const std::vector<const char*> titles{"Upper", "Mixed",    "Lower",      "Blank",
+                                          "Plain", "Composed", "Decomposed", "Latin"};
+};
+
+// A name from outside (the server's lines, list files) finds the song whose own file has that
+// name as it stands, then the song whose upper-case name it is; the queue sends each song's own
+// name.
+TEST_F(NearNamesTest, ANameFromOutsideFindsTheSongOfThatNameAsItStandsFirst) {
+    const struct {
+        std::string name;
+        const char* title;  // none: no song
+    } cases[] = {
+        {"Twin.mp3", "Mixed"},
+        {"twin.mp3", "Lower"},
+        {"TWIN.MP3", "Upper"},
+        {"tWIN.MP3", "Upper"},  // no such file: the first song of that upper-case name
+        {" lead.mp3", "Blank"},
+        {"lead.mp3", "Plain"},
+        {" LEAD.MP3", "Blank"},  // as an older list wrote it
+        {kNfc, "Composed"},
+        {kNfd, "Decomposed"},
+        {kLatin1, "Latin"},
+        {"CAFE\xCC\x81.MP3", "Decomposed"},
+        {"cafe.mp3", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = dm().FindSongByName(c.name);
+        EXPECT_EQ(index < 0 ? "" : dm().GetTitle(index), c.title ? c.title : "");
+        // The server's now-playing name, looked up as it stands, then trimmed.
+        main().CurrentTitle = "before";
+        EXPECT_EQ(main().LookupSongByFileName(c.name), c.title != nullptr);
+        EXPECT_EQ(main().CurrentTitle, c.title ? c.title : "before");
+    }
+    EXPECT_TRUE(main().LookupSongByFileName("lead.mp3 "));
+    EXPECT_EQ(main().CurrentTitle, "Plain");
+
+    // "#FIL" names each queued song by its own file, trailing blanks aside.
+    for (const char* title : titles)
+        dm().AddSongToQue(SongNo(title));
+    std::vector<std::string> sent;
+    for (int i = 0; i < main().ListView1->topLevelItemCount(); ++i)
+        sent.push_back(sonpad::TaMain::SubmittedFileName(main().ListView1->topLevelItem(i)));
+    EXPECT_EQ(sent, (std::vector<std::string>{"TWIN.MP3", "Twin.mp3", "twin.mp3", " lead.mp3",
+                                              "lead.mp3", kNfc, kNfd, kLatin1}));
+}
+
+// The queue file and a playlist keep each song's own name, so every song comes back as
+// itself; the upper-case names older versions wrote still load.
+TEST_F(NearNamesTest, ListFilesBringEachSongBackAsItself) {
+    WriteConfig("[SONPAD]\nPLAY HERE=YES\nDIRECTORIES=1\nAUTOLOAD SONG QUE=YES\nMP3 PATH1=" +
+                Entry("music") + "\n");
+    for (const char* title : titles) {
+        dm().AddSongToQue(SongNo(title));
+        songSel().AddToSelection(SongNo(title));
+    }
+    const std::string list = dir / "near.ply";
+    dialogs.expectSaveFile(list);
+    songSel().btnSaveClick();
+    const std::string text = readFile(list);
+    for (const char* name :
+         {"TWIN.MP3\r\n", "Twin.mp3\r\n", "twin.mp3\r\n", " lead.mp3\r\n", "lead.mp3\r\n"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+    songSel().ListView1->clear();
+    dialogs.expectOpenFile(list);
+    songSel().btnLoadClick();
+    EXPECT_EQ(dialogs.pending(), 0u);  // no "not loaded!"
+    std::vector<std::string> loaded = SelectionTitles(), all(titles.begin(), titles.end());
+    std::sort(loaded.begin(), loaded.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(loaded, all);
+
+    main().close();
+    EXPECT_EQ(readFile(dir / "songque.kvc"), text);
+    Create();
+    main().FormShow();
+    EXPECT_EQ(dialogs.pending(), 0u);  // no "Fail to load"
+    std::vector<std::string> queued = QueueTitles();
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(queued, all);
+
+    // Written by an older version: every name in upper case.
+    const std::string old = dir.write("old.ply", "TWIN.MP3\r\n LEAD.MP3\r\nLEAD.MP3\r\n");
+    songSel().ListView1->clear();
+    dialogs.expectOpenFile(old);
+    songSel().btnLoadClick();
+    EXPECT_EQ(SelectionTitles(), (std::vector<std::string>{"Upper", "Blank", "Plain"}));
+}
+
+// A "#SIF" reply rewrites the song whose request it answers: the same index, and the server's
+// file name as it stands, else without regard to case; any other reply changes nothing.
+TEST_F(NearNamesTest, ASongInformationReplyRewritesOnlyTheSongItAnswers) {
+    enum Song { kMixed, kLower, kNone };
+    const struct {
+        const char* what;
+        Song index;              // the song whose request's index the reply carries
+        const char* serverFile;  // the file name of the server's record
+        Song rewritten;
+    } cases[] = {
+        {"its own name", kMixed, "Twin.mp3", kMixed},
+        {"its name in other case", kLower, "TWIN.MP3", kLower},
+        {"the twin's name, for a server that holds only one of them", kLower, "Twin.mp3", kLower},
+        {"an index no request holds", kNone, "Twin.mp3", kNone},
+        {"another name", kMixed, "other.mp3", kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scan({{"Twin.mp3", "Mixed"}, {"twin.mp3", "Lower"}}, "sif-" + std::to_string(&c - cases));
+        const int index[] = {dm().FindSongByName("Twin.mp3"), dm().FindSongByName("twin.mp3"), 7};
+        main().SongInfoRequests = {kv::SongInfoRequestEntry(index[kMixed], "Twin.mp3"),
+                                   kv::SongInfoRequestEntry(index[kLower], "twin.mp3")};
+        kv::SongFields f;
+        f.title = "SERVER TITLE";
+        f.path = std::string("/SRV/") + c.serverFile;
+        main().HandleServerLine(kv::SongInfoReply(
+            kv::PadLeft(std::to_string(index[c.index]), 6, "0"), kv::BuildSongRecord(9, f)));
+        EXPECT_EQ(dm().GetTitle(index[kMixed]), c.rewritten == kMixed ? "SERVER TITLE" : "Mixed");
+        EXPECT_EQ(dm().GetTitle(index[kLower]), c.rewritten == kLower ? "SERVER TITLE" : "Lower");
+        EXPECT_EQ(main().SongInfoRequests.size(), c.rewritten == kNone ? 2u : 1u);
+    }
+}
+
+// Copied under its own name: a file of exactly that name is the one replaced, else a file whose
+// name differs only in case; a song whose file vanished is named in the box and replaces
+// nothing.
+TEST_F(SongIdentityTest, ACopyReplacesTheFileOfItsOwnNameElseItsCaseTwin) {
+    Scan({{"twin.mp3", "Lower"}, {"Twin.mp3", "Mixed"}, {"gone.mp3", "Gone"}});
+    const struct {
+        const char* what;
+        std::vector<std::string> there;  // files in the target folder before
+        const char* title;               // the song copied
+        std::string replaced;            // the file that then holds the song's bytes
+    } cases[] = {
+        {"its own name and a twin", {"twin.mp3", "Twin.mp3"}, "Lower", "twin.mp3"},
+        {"its own name and a twin", {"twin.mp3", "Twin.mp3"}, "Mixed", "Twin.mp3"},
+        {"a twin only", {"TWIN.MP3"}, "Lower", "TWIN.MP3"},
+        {"nothing of the name", {"other.mp3"}, "Mixed", "Twin.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.title);
+        const std::string target = dir.mkdir("stick-" + std::to_string(++copies));
+        std::map<std::string, std::string> before;
+        for (const std::string& name : c.there)
+            before[name] = dir.write(target.substr(dir.path().size()) + "/" + name, "old " + name);
+        songSel().ListView1->clear();
+        songSel().AddToSelection(SongNo(c.title));
+        dialogs.expectFolder(target).expectConfirm(true);
+        songSel().Copysongstoanotherlocation1Click();
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(readFile(target + "/" + c.replaced), readFile(files[c.title]));
+        for (const auto& [name, file] : before) {
+            if (name != c.replaced) {
+                EXPECT_EQ(readFile(file), "old " + name);
+            }
+        }
+    }
+
+    // A row whose file vanished after the scan: reported by name, no twin copied for it.
+    std::filesystem::remove(files["Gone"]);
+    const std::string stick = dir.mkdir("stick-gone");
+    dir.write("stick-gone/GONE.MP3", "old");
+    songSel().ListView1->clear();
+    songSel().AddToSelection(SongNo("Gone"));
+    dialogs.expectFolder(stick).expectConfirm(true).expectError();
+    songSel().Copysongstoanotherlocation1Click();
+    ASSERT_EQ(dialogs.pending(), 0u);
+    const std::string box = dialogs.shown().back().text;
+    EXPECT_TRUE(box.starts_with("1 of 1 song could not be copied.")) << box;
+    EXPECT_NE(box.find("\"" + files["Gone"] + "\""), std::string::npos) << box;
+    EXPECT_EQ(readFile(stick + "/GONE.MP3"), "old");
 }
 
 }  // namespace

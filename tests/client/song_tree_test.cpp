@@ -235,7 +235,7 @@ TEST_F(SongTreeTest, BranchesGroupByKeyInLocaleOrderEachBuiltOnce) {
 
 TEST_F(SongTreeTest, GenreColumnThatIsNoNumberLeavesTheRecordOut) {
     Open();
-    main().SongLibrary[0].replace(66, 3, "1x7");
+    main().SongLibrary[0].record.replace(66, 3, "1x7");
     sel().btnGenre->click();
     EXPECT_EQ(Children(Child(sel().GenreNode, "ROCK")), Texts{"000002 alpha"});
     EXPECT_TRUE(sel().TreeView1->isVisibleTo(&sel()));

@@ -83,7 +83,7 @@ TEST_F(WorkInputTest, ATreeBuildAddsNoSongTheUserNeverSawAndAsksNothing) {
     ASSERT_TRUE(ShowSongSelTree());
     QTreeWidget& tree = *songSel().TreeView1;
     tree.expandItem(songSel().AllSongsNode);
-    songSel().AddToSelection(kv::RecordSongNumber(main().SongLibrary.front()));
+    songSel().AddToSelection(kv::RecordSongNumber(main().SongLibrary.front().record));
     ASSERT_EQ(SelectionRows(), 1);
     const QPoint row = tree.visualItemRect(songSel().AllSongsNode->child(3)).center();
 
@@ -106,7 +106,8 @@ TEST_F(WorkInputTest, ATreeBuildAddsNoSongTheUserNeverSawAndAsksNothing) {
 TEST_F(WorkInputTest, ACopyJobOpensNoBoxOfAClickMadeDuringIt) {
     ASSERT_TRUE(ShowSongSelTree());
     for (int i = 0; i < 3; ++i)
-        songSel().AddToSelection(kv::RecordSongNumber(main().SongLibrary[static_cast<size_t>(i)]));
+        songSel().AddToSelection(
+            kv::RecordSongNumber(main().SongLibrary[static_cast<size_t>(i)].record));
     const std::string target = dir.mkdir("stick");
     dialogs.expectFolder(target).expectConfirm(true);
 

@@ -47,6 +47,7 @@
 #include "client/main_window.h"
 #include "client/program_block.h"
 #include "client/setup_window.h"
+#include "client/song_row.h"
 #include "client/volume_bar.h"
 #include "client/windows/server_messages_window.h"
 #include "common/conversion.h"
@@ -170,9 +171,10 @@ struct Client {
     std::array<std::vector<std::string>, 4> folderSets;
     int folderSet = 0;  // the set the library was last scanned from
     // The library as the last scan left it, and its requests.
-    std::vector<std::string> scanned;
+    std::vector<kv::Song> scanned;
     std::vector<std::string> scannedRequests;
-    std::vector<std::string> baseLibrary, baseRequests;
+    std::vector<kv::Song> baseLibrary;
+    std::vector<std::string> baseRequests;
     int baseVolume = 0;
     int rescansLeft = 0;  // in this input: a rescan costs as much as hundreds of lines
     int startsLeft = 0;   // of another input inside this one
@@ -299,13 +301,14 @@ struct Client {
     }
 
     void CheckState() {
-        const std::vector<std::string>& library = main->SongLibrary;
+        const std::vector<kv::Song>& library = main->SongLibrary;
         Check(library.size() == scanned.size(), "the library changed its size");
         Check(main->ListView2->topLevelItemCount() == static_cast<int>(library.size()),
               "library rows and records differ");
         for (size_t i = 0; i < library.size(); ++i) {
-            const std::string& now = library[i];
-            const std::string& then = scanned[i];
+            const std::string& now = library[i].record;
+            const std::string& then = scanned[i].record;
+            Check(library[i].file == scanned[i].file, "a song lost its file");
             Check(now.size() == then.size(), "a record changed its length");
             Check(now.compare(0, 6, then, 0, 6) == 0, "a record lost its song number");
             Check(now.compare(kv::kRecordPathColumn - 1, std::string::npos, then,
@@ -318,8 +321,8 @@ struct Client {
             Check(kv::TryStrToInt(entry.substr(0, 6), index), "a request without its index");
             Check(index >= 0 && static_cast<size_t>(index) < library.size(),
                   "a request's index outside the library");
-            Check(kv::UpperCase(kv::ExtractFileName(
-                      kv::RecordPath(library[static_cast<size_t>(index)]))) == entry.substr(6),
+            Check(kv::ExtractFileName(library[static_cast<size_t>(index)].file.text()) ==
+                      entry.substr(6),
                   "a request's index names another song");
         }
         const sonpad::TDm& dm = *program->forms().Dm;
@@ -329,6 +332,8 @@ struct Client {
             Check(index >= 0, "a queue row names no song of the library");
             Check(platform::fromFileName(row->text(4)) == dm.GetFileName(index),
                   "a queue row's file is not its song's");
+            const kv::Song* song = sonpad::SongOfRow(row);
+            Check(song && song->file == dm.GetSongFile(index), "a queue row holds another song");
         }
     }
 
