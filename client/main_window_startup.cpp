@@ -146,7 +146,7 @@ std::string TaMain::SongQueueText(std::vector<std::string>* leftOut) const {
     names.reserve(static_cast<size_t>(ListView1->topLevelItemCount()));
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         if (const kv::Song* song = SongOfRow(ListView1->topLevelItem(i)))
-            names.push_back(OwnFileName(*song));
+            names.emplace_back(kv::OwnFileName(*song));
     return playlist::TextFor(names, leftOut);  // the same lines as a playlist's
 }
 

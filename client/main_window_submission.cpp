@@ -65,7 +65,7 @@ std::string TaMain::SubmittedFileName(const QTreeWidgetItem* row) {
     // The song's own file name, so the server's exact look-up finds that file and no twin.
     // Leading blanks are part of the name; trailing ones are not, as in the lists.
     const kv::Song* song = SongOfRow(row);
-    return song ? kv::TrimRight(OwnFileName(*song)) : std::string();
+    return song ? kv::TrimRight(kv::OwnFileName(*song)) : std::string();
 }
 
 std::string TaMain::SubmittedText(const QTreeWidgetItem* row) {

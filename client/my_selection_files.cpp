@@ -54,7 +54,7 @@ void TaSongSel::btnSaveClick() {
     names.reserve(static_cast<size_t>(ListView1->topLevelItemCount()));
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         if (const kv::Song* song = SongOfRow(ListView1->topLevelItem(i)))
-            names.push_back(OwnFileName(*song));
+            names.emplace_back(kv::OwnFileName(*song));
     // A failed write raises before anything here changes.
     const std::vector<std::string> leftOut = playlist::Write(*chosen, names);
     SetPlaylistName(kv::UpperCase(kv::ExtractFileName(*chosen)));

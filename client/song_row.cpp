@@ -1,7 +1,5 @@
 #include "client/song_row.h"
 
-#include "common/song_record.h"
-
 namespace sonpad {
 
 SongRow::SongRow(const QStringList& texts, kv::Song song)
@@ -14,10 +12,6 @@ QTreeWidgetItem* SongRow::clone() const {
 const kv::Song* SongOfRow(const QTreeWidgetItem* row) {
     const auto* songRow = dynamic_cast<const SongRow*>(row);
     return songRow ? &songRow->Song() : nullptr;
-}
-
-std::string OwnFileName(const kv::Song& song) {
-    return kv::ExtractFileName(song.file.text());
 }
 
 }  // namespace sonpad

@@ -23,7 +23,4 @@ class SongRow : public platform::widgets::TextSortItem {
 // The song of a row made as a SongRow; none for any other row.
 const kv::Song* SongOfRow(const QTreeWidgetItem* row);
 
-// The name of the song's own file, without its folder, exactly as listed.
-std::string OwnFileName(const kv::Song& song);
-
 }  // namespace sonpad

@@ -378,8 +378,8 @@ TEST_F(CopyJobTest, NothingHappensOnCancelOrNoOrAnEmptyList) {
 // Save List and the copy of a song against every write fault: the old file or the new one, and
 // a box names the file of every failed save.
 TEST_F(PlaylistFilesTest, EveryWriteFaultLeavesTheOldOrTheNewFileAndABoxNamesIt) {
-    dir.write("music/ONE.MP3", "bytes of ONE");
-    songSel().AddToSelection(AddSong(Entry("music") + "ONE.MP3", "ONE"));
+    const std::string one = dir.write("music/ONE.MP3", "bytes of ONE");
+    songSel().AddToSelection(AddSong(Entry("music") + "ONE.MP3", "ONE", "Artist", one));
     testing_support::CheckWriteFaults(
         {"Save List", [&] { return dir.write("lists/ROCK.PLY", "OLD.MP3\r\n"); },
          [&] { QTest::mouseClick(songSel().btnSave, Qt::LeftButton); },

@@ -100,7 +100,7 @@ class SubmissionEndsTest : public ClientTest {
         main().btnPlayClick();
         ASSERT_EQ(Sent(), "#CISKITCHEN");
         Reply("#CISack");
-        ASSERT_EQ(Sent(), "#FILALPHA.MP3");
+        ASSERT_EQ(Sent(), "#FILalpha.mp3");
         ASSERT_EQ(Sent(), "#CISKITCHEN");
     }
 
@@ -130,7 +130,7 @@ class SubmissionEndsTest : public ClientTest {
             case End::RescanThenSentAgain:
                 Reply("#SCNReading 1/12");
                 Reply("#CISack");
-                EXPECT_EQ(Sent(), "#FILALPHA.MP3") << "the song the rescan answered goes first";
+                EXPECT_EQ(Sent(), "#FILalpha.mp3") << "the song the rescan answered goes first";
                 EXPECT_EQ(Sent(), "#CISKITCHEN");
                 Reply("#FILackALPHA.MP3");
                 break;
@@ -189,19 +189,19 @@ TEST_F(SubmissionEndsTest, TheSavedQueueAndTheNextRunAgreeWithWhatTheServerGot) 
         const char* saved;
         const char* nextRunSends;
     };
-    const char* both = "ALPHA.MP3\r\nBETA.MP3\r\n";
-    const char* rest = "BETA.MP3\r\n";
+    const char* both = "alpha.mp3\r\nbeta.mp3\r\n";
+    const char* rest = "beta.mp3\r\n";
     const std::vector<Case> cases{
-        {"answered", End::Answered, rest, "#FILBETA.MP3"},
+        {"answered", End::Answered, rest, "#FILbeta.mp3"},
         {"answered by a rescan line and sent again", End::RescanThenSentAgain, rest,
-         "#FILBETA.MP3"},
-        {"answered by a rescan line, then closed", End::RescanThenClose, both, "#FILALPHA.MP3"},
-        {"passed over", End::PassedOver, rest, "#FILBETA.MP3"},
-        {"user disconnects", End::UserDisconnects, rest, "#FILBETA.MP3"},
-        {"server closes", End::ServerCloses, rest, "#FILBETA.MP3"},
-        {"window closed", End::WindowClose, rest, "#FILBETA.MP3"},
-        {"tray Exit", End::TrayExit, rest, "#FILBETA.MP3"},
-        {"signal", End::Signal, rest, "#FILBETA.MP3"},
+         "#FILbeta.mp3"},
+        {"answered by a rescan line, then closed", End::RescanThenClose, both, "#FILalpha.mp3"},
+        {"passed over", End::PassedOver, rest, "#FILbeta.mp3"},
+        {"user disconnects", End::UserDisconnects, rest, "#FILbeta.mp3"},
+        {"server closes", End::ServerCloses, rest, "#FILbeta.mp3"},
+        {"window closed", End::WindowClose, rest, "#FILbeta.mp3"},
+        {"tray Exit", End::TrayExit, rest, "#FILbeta.mp3"},
+        {"signal", End::Signal, rest, "#FILbeta.mp3"},
     };
     for (const bool removeSong : {true, false})
         for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(SubmissionEndsTest, TheSavedQueueAndTheNextRunAgreeWithWhatTheServerGot) 
             main().btnPlayClick();
             EXPECT_EQ(Sent(), "#CISKITCHEN");
             Reply("#CISack");
-            EXPECT_EQ(Sent(), removeSong ? c.nextRunSends : "#FILALPHA.MP3");
+            EXPECT_EQ(Sent(), removeSong ? c.nextRunSends : "#FILalpha.mp3");
         }
 }
 
