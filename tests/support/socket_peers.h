@@ -62,7 +62,7 @@ int UnusedPort();
 int FreePort();
 
 int OpenFileCount();
-long VirtualMemoryKb();
+int ThreadCount();  // this process's threads that have not ended
 
 // A plain line client over a real socket, as the programs' peers talk.
 class LineClient {
