@@ -308,8 +308,9 @@ TEST_F(CopyJobTest, OnlyLeftoversOfTheSongsItCopiesAreRemovedAndReplacedSongsKee
     dir.write("stick/.notes.txt.tmp-424242", "the user's");
     const std::string one = dir.write("stick/ONE.MP3", "an older one");
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(one.c_str(), 65534, 65534), 0);
+    }
     ::chmod(one.c_str(), 0640);
     Copy(dir / "stick");
     EXPECT_EQ(dialogs.pending(), 0u);
