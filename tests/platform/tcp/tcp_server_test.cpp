@@ -341,8 +341,9 @@ TEST_F(ServerTest, ListenFailureNamesThePortAndTheReason) {
 TEST_F(ServerTest, DisconnectHandlerBroadcastsWhileAnotherThreadHoldsTheList) {
     // The leaving connection is still listed while its disconnect handler broadcasts; its own
     // send fails quietly, the others get the line.
-    std::atomic<bool> sawItself{false};
+    std::atomic<bool> sawItself{false}, leavingStarted{false};
     server.onDisconnect([&](Connection& leaving) {
+        leavingStarted = true;
         auto list = server.lockList();
         for (Connection* c : list.connections()) {
             if (c == &leaving)
@@ -361,7 +362,8 @@ TEST_F(ServerTest, DisconnectHandlerBroadcastsWhileAnotherThreadHoldsTheList) {
     {
         auto list = server.lockList();
         leaves.abort();
-        std::this_thread::sleep_for(50ms);  // let the leaving thread reach the lock
+        // The leaving thread is at the lock, or just before it.
+        EXPECT_TRUE(WaitUntil([&] { return leavingStarted.load(); }));
         for (Connection* c : list.connections()) {
             try {
                 c->writeLine("broadcast");
