@@ -55,6 +55,9 @@ struct TcpServer::Impl {
 
     std::recursive_mutex listMutex;
     std::vector<Connection*> open;
+    // Accepted and not yet out of the list: what the limit counts. One that has left the list
+    // and is only finishing no longer keeps a newcomer out.
+    std::atomic<int> counted{0};
 
     std::mutex threadsMutex;  // guards the two below; never held while joining
     std::list<std::unique_ptr<ServerConnection>> all;
@@ -184,16 +187,18 @@ void TcpServer::Impl::acceptOne() {
     ::inet_ntop(AF_INET, &addr.sin_addr, peer, sizeof peer);
 
     std::lock_guard lock(threadsMutex);
-    if (all.size() - finished.size() >= static_cast<size_t>(maxConnections.load()))
+    if (counted.load() >= maxConnections.load())
         return;  // closes the socket: the peer sees the connection end at once
     detail::SendLimits limits;
     limits.oldestLineWait = std::chrono::milliseconds(sendTimeoutMs.load());
     all.push_back(std::make_unique<ServerConnection>(std::move(fd), peer, limits));
     ServerConnection& c = *all.back();
+    ++counted;  // the connection's thread takes it off as it leaves the list
     try {
         c.startWriter();
         c.thread = std::thread(&Impl::runConnection, this, std::ref(c));
     } catch (const std::system_error&) {
+        --counted;
         all.pop_back();  // closes the socket: the peer sees the connection end at once
     }
 }
@@ -234,6 +239,7 @@ void TcpServer::Impl::runConnection(ServerConnection& c) {
     {
         std::lock_guard lock(listMutex);
         open.erase(std::find(open.begin(), open.end(), &c));
+        --counted;
     }
     c.joinWriter();
     c.data.reset();

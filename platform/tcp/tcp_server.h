@@ -71,7 +71,8 @@ class TcpServer {
     // ends (default 5 s), for the connections made from now on.
     void setSendTimeout(std::chrono::milliseconds timeout);
     // At most this many open connections (default: no limit); one more is closed at once,
-    // without any handler or greeting.
+    // without any handler or greeting. A connection counts from its accept until it leaves
+    // the list, not while its thread finishes after that.
     void setMaxConnections(int count);
     // A line every new connection gets before anything else: it is written as the connection
     // joins the list, under the list lock, so no broadcast can come first. Empty: none.

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -70,13 +71,16 @@ struct ServerSong {
 };
 
 // The real sonhall2 in a program folder of its own, listening on a free port; `fillers` small
-// files beside the songs make its scans long.
+// files beside the songs make its scans long. `program` may name the build of it whose
+// clients' rescans wait for the test.
 class RealServer {
   public:
-    RealServer(const std::vector<ServerSong>& songs, int songLimit, int fillers = 0)
+    RealServer(const std::vector<ServerSong>& songs, int songLimit, int fillers = 0,
+               const char* program = "sonhall2")
         : port(testing_support::FreePort()) {
         const std::string runtime = std::string(SONH_RUNTIME_DIR) + "/";
-        for (const char* name : {"sonhall2", "meter.avi", "connect.avi", "SONHALL2.HLP"})
+        std::filesystem::copy_file(runtime + program, dir / "sonhall2");
+        for (const char* name : {"meter.avi", "connect.avi", "SONHALL2.HLP"})
             std::filesystem::copy_file(runtime + name, dir / name);
         dir.mkdir("music");
         for (const ServerSong& song : songs)
@@ -160,8 +164,9 @@ struct LocalSong {
 class ServerE2eTest : public ClientTest {
   protected:
     // The server listening, `watcher` logged in beside the client.
-    void StartServer(const std::vector<ServerSong>& songs, int songLimit, int fillers = 0) {
-        server = std::make_unique<RealServer>(songs, songLimit, fillers);
+    void StartServer(const std::vector<ServerSong>& songs, int songLimit, int fillers = 0,
+                     const char* program = "sonhall2") {
+        server = std::make_unique<RealServer>(songs, songLimit, fillers, program);
         ASSERT_TRUE(server->process->started());
         // It listens from its third tick on, some seconds after its window shows.
         ASSERT_TRUE(testing_support::WaitUntil([&] { return watcher.Connect(server->port); }, 90s))
@@ -490,24 +495,31 @@ TEST_F(ServerE2eTest, NamesThatDifferOnlyInALeadingBlankPlayTheirOwnFilesOnTheSe
             if (dm().GetTitle(i) == title)
                 dm().AddSongToQue(dm().GetSongNo(i));
     ASSERT_EQ(main().ListView1->topLevelItemCount(), 4);
+    main().cbPlayListOnce->setChecked(true);  // one pass of the queue, then the server runs dry
     LogIn();
     Click(main().btnPlay);
 
-    // Each song the server starts, as "#PLY" shows it: number, length and size.
+    // Each song the server starts, as "#PLY" shows it: number, length and size; until the
+    // client has gone through its queue and the server has nothing left to play.
     struct Play {
         std::string number;
         int lengthMs, size;
     };
     std::vector<Play> plays;
+    std::string info;  // the last "#INI" figures
     ASSERT_TRUE(TickUntil(
         [&] {
             const kv::PlayStatus status =
                 kv::ParsePlayStatus(watcher.Ask("#PLY?", "#PLY").substr(4));
             if (status.active && (plays.empty() || plays.back().number != status.songId))
                 plays.push_back({status.songId, status.length, status.fileSize});
-            return plays.size() >= 4;
+            if (status.active)
+                return false;
+            info = watcher.Info();
+            return !main().Playing && info.substr(13, 2) == "00";
         },
         60s))
+        << info << " after " << plays.size() << " plays\n"
         << server->Log();
     const auto sizeOf = [&](const std::string& name) {
         return static_cast<int>(std::filesystem::file_size(server->dir / ("music/" + name)));
@@ -518,7 +530,7 @@ TEST_F(ServerE2eTest, NamesThatDifferOnlyInALeadingBlankPlayTheirOwnFilesOnTheSe
                  " bytes; ";
     RecordProperty("plays", shown);
     RecordProperty("songsPlayed", watcher.Info().substr(7, 6));
-    ASSERT_GE(plays.size(), 4u) << shown;
+    ASSERT_EQ(plays.size(), 4u) << shown;
     // The server's numbers: " lead.mp3", "lead.mp3", "TWIN.mp3", "twin.mp3".
     EXPECT_EQ(plays[0].number, "000001") << shown;
     EXPECT_NEAR(plays[0].lengthMs, kTwoSeconds.lengthMs, 100) << shown;
@@ -736,10 +748,11 @@ TEST_F(ServerE2eTest, AServerKilledAndStartedAgainWhileTheClientPlaysFillsItsQue
         << server->Log();
 }
 
-// The watcher asks the server to rescan a large library whenever it finds the server idle, for
-// over a minute, while the client plays short songs: whatever the rescans answered in the
-// server's place, the server queues each song of the client's queue once and in queue order,
-// plays them so, and the client's submission goes on after each rescan.
+// The watcher asks the server to rescan a large library whenever it finds the server idle,
+// while the client plays short songs; each rescan waits at its first progress until the client
+// has had that progress for an answer. Whatever the rescans answered in the server's place, the
+// server queues each song of the client's queue once and in queue order, plays them so, and
+// the client's submission goes on after each rescan.
 TEST_F(ServerE2eTest, AnotherClientsRescansNeitherLoseNorRepeatASong) {
     std::vector<ServerSong> serverSongs;
     std::vector<LocalSong> localSongs;
@@ -752,7 +765,7 @@ TEST_F(ServerE2eTest, AnotherClientsRescansNeitherLoseNorRepeatASong) {
         names.push_back(UpperCase(name));
         queue += UpperCase(name) + "\r\n";
     }
-    StartServer(serverSongs, 1, 25000);
+    StartServer(serverSongs, 1, 25000, "sonhall2_held_rescan");
     StartClient(localSongs, queue);
     LogIn();
     Click(main().btnPlay);
@@ -764,12 +777,21 @@ TEST_F(ServerE2eTest, AnotherClientsRescansNeitherLoseNorRepeatASong) {
                 out.push_back(r);
         return out;
     };
+    // The rescans' progress the client was answered with.
+    const auto progressHeard = [&] {
+        const std::vector<std::string> r = Replies();
+        return std::count_if(r.begin(), r.end(),
+                             [](const std::string& x) { return x.starts_with("SCN READING"); });
+    };
     enum class Rescan { Watching, Asked, Running };
     Rescan rescan = Rescan::Watching;
     int rescans = 0;
     bool polling = false;      // the watcher's "#PLY?" is out
     bool awaitResume = false;  // a rescan ended; the client has not submitted since
+    size_t queued = 0;         // the client's songs the server queued
     size_t queuedAtEnd = 0;
+    std::ptrdiff_t heardAtStart = 0;
+    bool letGo = false;               // the running rescan may go on
     std::vector<std::string> played;  // the songs the watcher saw the server start, in turn
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -778,24 +800,32 @@ TEST_F(ServerE2eTest, AnotherClientsRescansNeitherLoseNorRepeatASong) {
     auto resumeBy = start;
     for (;;) {
         const auto now = Clock::now();
-        const bool longEnough = now - start > 60s && rescans >= 3;
-        if (longEnough && rescan == Rescan::Watching && !awaitResume)
+        // Enough: three rescans, and the client went round its queue and on.
+        const bool rescanned = rescans >= 3;
+        if (rescanned && queued > names.size() && rescan == Rescan::Watching && !awaitResume)
             break;
-        ASSERT_LT(now - start, 200s) << rescans << " rescans\n" << server->Log();
+        ASSERT_LT(now - start, 300s) << rescans << " rescans, " << queued << " queued\n"
+                                     << server->Log();
         // The client's timer, at its own pace. While the watcher waits for the server to run
         // dry the client holds its lines, as during a local scan, so the rescan comes while
         // the client has its questions out.
-        const bool held = !longEnough && !awaitResume && rescan != Rescan::Running;
+        const bool held = !rescanned && !awaitResume && rescan != Rescan::Running;
         if (!held && now >= nextTick) {
             Tick();
             nextTick = now + 500ms;
-            if (awaitResume && queuedSongs().size() > queuedAtEnd)
+            queued = queuedSongs().size();
+            if (awaitResume && queued > queuedAtEnd)
                 awaitResume = false;
             ASSERT_TRUE(!awaitResume || now < resumeBy)
                 << "no song submitted after rescan " << rescans << "\n"
                 << server->Log();
+            // The client has had the rescan's progress for an answer: the scan may go on.
+            if (rescan == Rescan::Running && !letGo && progressHeard() > heardAtStart) {
+                server->dir.write("rescan.go", "");
+                letGo = true;
+            }
         }
-        if (rescan == Rescan::Watching && !polling && !longEnough && now >= nextPoll) {
+        if (rescan == Rescan::Watching && !polling && now >= nextPoll) {
             watcher.Send("#PLY?");
             polling = true;
             nextPoll = now + 100ms;
@@ -808,7 +838,7 @@ TEST_F(ServerE2eTest, AnotherClientsRescansNeitherLoseNorRepeatASong) {
                 const size_t colon = line->find(':', star);
                 if (line->starts_with("#PLY@")) {
                     // Idle: the moment for a rescan, once the client submitted since the last.
-                    if (!awaitResume && !longEnough && rescan == Rescan::Watching) {
+                    if (!awaitResume && !rescanned && rescan == Rescan::Watching) {
                         watcher.Send("#SCN");
                         rescan = Rescan::Asked;
                     }
@@ -821,6 +851,8 @@ TEST_F(ServerE2eTest, AnotherClientsRescansNeitherLoseNorRepeatASong) {
                 rescan = Rescan::Watching;
             } else if (*line == kv::kRescanStarted) {
                 rescan = Rescan::Running;
+                heardAtStart = progressHeard();
+                letGo = false;
             } else if (line->starts_with("#SCNDONE")) {
                 rescan = Rescan::Watching;
                 ++rescans;
@@ -833,19 +865,16 @@ TEST_F(ServerE2eTest, AnotherClientsRescansNeitherLoseNorRepeatASong) {
     }
     Click(main().btnStop);
 
-    const std::vector<std::string> queued = queuedSongs();
-    ASSERT_GT(queued.size(), 6u);
-    for (size_t i = 0; i < queued.size(); ++i)
-        EXPECT_EQ(queued[i], "FIL ACK" + names[i % names.size()]) << i;
+    const std::vector<std::string> queuedNames = queuedSongs();
+    ASSERT_GT(queuedNames.size(), names.size());
+    for (size_t i = 0; i < queuedNames.size(); ++i)
+        EXPECT_EQ(queuedNames[i], "FIL ACK" + names[i % names.size()]) << i;
     // The server plays what it queued, in that order; the last may not have started yet.
-    ASSERT_GE(played.size() + 2, queued.size());
+    ASSERT_GE(played.size() + 2, queuedNames.size());
     for (size_t i = 0; i < played.size(); ++i)
         EXPECT_EQ(played[i], names[i % names.size()]) << i;
-    // The rescans did answer for the server: the client heard their progress.
-    const std::vector<std::string> replies = Replies();
-    EXPECT_GT(std::count_if(replies.begin(), replies.end(),
-                            [](const std::string& r) { return r.starts_with("SCN READING"); }),
-              0);
+    // Each rescan answered for the server: the client heard its progress.
+    EXPECT_GE(progressHeard(), rescans);
     EXPECT_GE(rescans, 3);
 }
 

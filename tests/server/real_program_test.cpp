@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -110,7 +111,8 @@ TEST(RealProgramTest, AClientLogsInQueuesTwoSongsAndHearsThemPlay) {
         const std::regex reply(R"(#PLY(\d{6})(\d+)!(\d+)\*([^:]*):(\d+)\$)");
         std::smatch m;
         bool shown = false;
-        for (int i = 0; i < 300 && !shown; ++i) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!shown && std::chrono::steady_clock::now() < end) {
             c.Send("#PLY?");
             const auto line = c.Next();
             ASSERT_TRUE(line) << program.Log();

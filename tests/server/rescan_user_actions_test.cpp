@@ -89,6 +89,7 @@ class Poller {
     explicit Poller(LineClient& client) : thread_([this, &client] { Run(client); }) {}
     ~Poller() { thread_.join(); }
     bool Done() const { return done_; }
+    bool SawTheScan() const { return sawScan_; }
     bool SawTheScanEnd() const { return sawScan_ && sawPlayAfter_; }
 
   private:
@@ -126,7 +127,9 @@ class RescanUserActionsTest : public LineProtocolTest {
         Join(a, "KITCHEN");
         Join(b, "DEN", {&a});
     }
-    // Runs action at the protocol rescan's first progress, while it goes on.
+    // Runs action at the protocol rescan's first progress, while it goes on; a scan of this
+    // size may end before another client's next line, so one that must be answered by the
+    // scan holds it there.
     QMetaObject::Connection AtFirstProgress(std::function<void()> action) {
         return QObject::connect(
             main().edtCurrSong, &QLineEdit::textChanged,
@@ -189,13 +192,16 @@ TEST_F(RescanUserActionsTest, NothingTheUserOpensHoldsAProtocolRescan) {
         };
         Poller poller(b);
         boxes.closeWhen = [&] { return poller.Done(); };
-        QMetaObject::Connection hook;
+        const QMetaObject::Connection hook = AtFirstProgress([&] {
+            if (!c.beforeTheScan)
+                act();
+            EXPECT_TRUE(ScanGoesOnUntil([&] { return poller.SawTheScan(); }));
+        });
         if (c.beforeTheScan) {
             boxes.whenShown = [&] { a.Send("#SCN"); };
             act();
             ASSERT_TRUE(WaitUntil([&] { return boxes.stood == 1; }));
         } else {
-            hook = AtFirstProgress(act);
             a.Send("#SCN");
         }
         ExpectRescanReplies(kSongs);
@@ -266,6 +272,7 @@ TEST_F(RescanUserActionsTest, AccessibilityPressesDuringAProtocolRescanOpenNothi
             return std::none_of(buttons.begin(), buttons.end(),
                                 [](QPushButton* button) { return button->isDown(); });
         }));
+        EXPECT_TRUE(ScanGoesOnUntil([&] { return poller.SawTheScan(); }));
     });
     a.Send("#SCN");
     ExpectRescanReplies(kSongs);

@@ -1,15 +1,16 @@
 #include "tests/support/socket_peers.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -162,32 +163,55 @@ int OpenFileCount() {
     return n;
 }
 
-long VirtualMemoryKb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    }
-    return 0;
+int ThreadCount() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
 }
+
+namespace {
+
+bool NothingListensOn(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return free;
+}
+
+// A lock file per port that every test process honours, held until the process ends; true
+// when this process now holds it.
+bool HoldPort(int port) {
+    static const std::filesystem::path folder = [] {
+        const auto f = std::filesystem::temp_directory_path() / "sonh-test-ports";
+        std::error_code ec;
+        std::filesystem::create_directories(f, ec);
+        std::filesystem::permissions(f, std::filesystem::perms::all, ec);
+        return f;
+    }();
+    const int fd =
+        ::open((folder / std::to_string(port)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return true;  // no place for locks: the check that nothing listens must do
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return true;  // the descriptor, and with it the lock, stays open until the process ends
+}
+
+}  // namespace
 
 int FreePort() {
     static std::mt19937 random(static_cast<unsigned>(::getpid()));
     std::uniform_int_distribution<int> pick(2000, 9999);
     for (int attempt = 0; attempt < 200; ++attempt) {
         const int port = pick(random);
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
-        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(fd);
-        if (free)
+        if (NothingListensOn(port) && HoldPort(port))
             return port;
     }
     throw std::runtime_error("no free port below 10000");

@@ -58,11 +58,13 @@ class RawListener {
 std::unique_ptr<RawListener> ListenerInSettingsRange();
 // A port where nothing listens (bound once, then released).
 int UnusedPort();
-// A port of the settings' range (below 10000) that nothing listens on right now.
+// A port of the settings' range (below 10000) that nothing listens on right now and that no
+// other test process holds: a program started on it a few seconds later finds it still free,
+// whatever tests run beside this one. The port stays this process's until it ends.
 int FreePort();
 
 int OpenFileCount();
-long VirtualMemoryKb();
+int ThreadCount();  // this process's threads that have not ended
 
 // A plain line client over a real socket, as the programs' peers talk.
 class LineClient {

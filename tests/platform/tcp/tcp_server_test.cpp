@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -340,8 +341,9 @@ TEST_F(ServerTest, ListenFailureNamesThePortAndTheReason) {
 TEST_F(ServerTest, DisconnectHandlerBroadcastsWhileAnotherThreadHoldsTheList) {
     // The leaving connection is still listed while its disconnect handler broadcasts; its own
     // send fails quietly, the others get the line.
-    std::atomic<bool> sawItself{false};
+    std::atomic<bool> sawItself{false}, leavingStarted{false};
     server.onDisconnect([&](Connection& leaving) {
+        leavingStarted = true;
         auto list = server.lockList();
         for (Connection* c : list.connections()) {
             if (c == &leaving)
@@ -360,7 +362,8 @@ TEST_F(ServerTest, DisconnectHandlerBroadcastsWhileAnotherThreadHoldsTheList) {
     {
         auto list = server.lockList();
         leaves.abort();
-        std::this_thread::sleep_for(50ms);  // let the leaving thread reach the lock
+        // The leaving thread is at the lock, or just before it.
+        EXPECT_TRUE(WaitUntil([&] { return leavingStarted.load(); }));
         for (Connection* c : list.connections()) {
             try {
                 c->writeLine("broadcast");
@@ -394,9 +397,64 @@ TEST_F(ServerTest, SetActiveFromAHandlerIsRefused) {
     server.setActive(false);
 }
 
+// A gate a connection's data slot waits at as it is freed, which is after the connection left
+// the list; opened when the test's guard goes, so the server's threads can end.
+struct Gate {
+    std::mutex m;
+    std::condition_variable opened;
+    bool open = false;
+    bool waiting = false;
+    void pass() {
+        std::unique_lock lock(m);
+        waiting = true;
+        opened.notify_all();
+        opened.wait(lock, [this] { return open; });
+    }
+    bool reached() {
+        std::lock_guard lock(m);
+        return waiting;
+    }
+    void release() {
+        std::lock_guard lock(m);
+        open = true;
+        opened.notify_all();
+    }
+};
+
+struct HeldAtItsEnd : ConnectionData {
+    explicit HeldAtItsEnd(std::shared_ptr<Gate> gate) : gate(std::move(gate)) {}
+    ~HeldAtItsEnd() override { gate->pass(); }
+    std::shared_ptr<Gate> gate;
+};
+
+// The limit counts open connections: one that has left the list but whose thread is still
+// finishing keeps no newcomer out.
+TEST_F(ServerTest, AConnectionStillFinishingAfterItLeftTheListLeavesRoomForTheNext) {
+    const auto gate = std::make_shared<Gate>();
+    const std::shared_ptr<void> opens(nullptr, [gate](void*) { gate->release(); });
+    server.setMaxConnections(1);
+    server.onConnect([gate](Connection& c) {
+        c.data = std::make_unique<HeldAtItsEnd>(gate);
+        c.writeLine("HELLO");
+    });
+    activate();
+    RawSocket first = RawSocket::connectTo(server.port());
+    ASSERT_EQ(first.receiveLine(), "HELLO\r\n");
+    RawSocket over = RawSocket::connectTo(server.port());
+    EXPECT_TRUE(over.waitClosed()) << "one open connection fills a limit of one";
+
+    first.close();
+    ASSERT_TRUE(WaitUntil([&] { return gate->reached(); }));
+    EXPECT_EQ(listed(), 0u);
+    RawSocket next = RawSocket::connectTo(server.port());
+    EXPECT_EQ(next.receiveLine(), "HELLO\r\n");
+    EXPECT_EQ(listed(), 1u);
+}
+
 TEST_F(ServerTest, ManyConnectCyclesLeaveNoFilesOrThreadsBehind) {
     server.onConnect([](Connection& c) { c.writeLine("SONHALL II"); });
     activate();
+    const int threads = testing_support::ThreadCount();  // this one and the accept thread
     // Four clients side by side, 4,000 cycles in all.
     auto cycles = [this](int n) {
         TcpClient client;
@@ -413,7 +471,6 @@ TEST_F(ServerTest, ManyConnectCyclesLeaveNoFilesOrThreadsBehind) {
     ASSERT_TRUE(cycles(20));
     ASSERT_TRUE(WaitUntil([&] { return listed() == 0; }));
     const int files = testing_support::OpenFileCount();
-    const long memory = testing_support::VirtualMemoryKb();
 
     std::atomic<int> good{0};
     std::vector<std::thread> clients;
@@ -425,8 +482,9 @@ TEST_F(ServerTest, ManyConnectCyclesLeaveNoFilesOrThreadsBehind) {
     ASSERT_TRUE(WaitUntil([&] { return listed() == 0; }));
     EXPECT_TRUE(WaitUntil([&] { return testing_support::OpenFileCount() <= files; }))
         << testing_support::OpenFileCount() << " open files, " << files << " before";
-    // Threads never joined would keep their stacks: 4,000 of them, gigabytes.
-    EXPECT_LT(testing_support::VirtualMemoryKb() - memory, 512 * 1024);
+    // A connection never freed keeps its socket open; a thread that never ends stays listed.
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::ThreadCount() <= threads; }))
+        << testing_support::ThreadCount() << " threads, " << threads << " before";
 }
 
 }  // namespace
