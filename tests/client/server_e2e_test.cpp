@@ -47,15 +47,11 @@ using namespace std::chrono_literals;
 using testing_support::LineClient;
 using testing_support::TagBlock;
 
-// Real encoded tones with their exact lengths.
-struct Tone {
-    const char* file;
-    int lengthMs;
-};
-constexpr Tone kTwoSeconds{"tone_cbr_2s.mp3", 2000};
-constexpr Tone kThreeSeconds{"tone_vbr_3s.mp3", 3000};
-constexpr Tone kOneAndAHalf{"tone_22k_mono_1500ms.mp3", 1500};
-constexpr Tone kOneSecond{"tone_48k_1s.mp3", 1000};
+using testing_support::kOneAndAHalf;
+using testing_support::kOneSecond;
+using testing_support::kThreeSeconds;
+using testing_support::kTwoSeconds;
+using testing_support::Tone;
 
 std::string UpperCase(std::string text) {
     for (char& c : text)

@@ -27,13 +27,10 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::TagBlock;
 
-struct Tone {
-    const char* file;
-    int lengthMs;
-};
-constexpr Tone kOneAndAHalf{"tone_22k_mono_1500ms.mp3", 1500};
-constexpr Tone kTwo{"tone_cbr_2s.mp3", 2000};
-constexpr Tone kThree{"tone_vbr_3s.mp3", 3000};
+using testing_support::kOneAndAHalf;
+using testing_support::kThreeSeconds;
+using testing_support::kTwoSeconds;
+using testing_support::Tone;
 
 // One file that both programs hold under the same name, each with its own tag; the tone's
 // length tells which file the server opened.
@@ -143,11 +140,11 @@ class SongNamesE2eTest : public ClientTest {
 TEST_F(SongNamesE2eTest, EachQueuedSongIsPlayedFromItsOwnFile) {
     const std::string nfc = "caf\xC3\xA9.mp3", nfd = "cafe\xCC\x81.mp3", latin1 = "caf\xE9.mp3";
     const std::vector<NamedSong> library = {
-        {"TWIN.MP3", kOneAndAHalf, "Upper"}, {"Twin.mp3", kTwo, "Mixed"},
-        {"twin.mp3", kThree, "Lower"},       {" lead.mp3", kThree, "Blank"},
-        {"lead.mp3", kTwo, "Plain"},         {"Gone.mp3", kThree, "Vanished"},
-        {"gone.mp3", kOneAndAHalf, "Stays"}, {nfc, kOneAndAHalf, "Composed"},
-        {nfd, kTwo, "Decomposed"},           {latin1, kThree, "Latin"},
+        {"TWIN.MP3", kOneAndAHalf, "Upper"},  {"Twin.mp3", kTwoSeconds, "Mixed"},
+        {"twin.mp3", kThreeSeconds, "Lower"}, {" lead.mp3", kThreeSeconds, "Blank"},
+        {"lead.mp3", kTwoSeconds, "Plain"},   {"Gone.mp3", kThreeSeconds, "Vanished"},
+        {"gone.mp3", kOneAndAHalf, "Stays"},  {nfc, kOneAndAHalf, "Composed"},
+        {nfd, kTwoSeconds, "Decomposed"},     {latin1, kThreeSeconds, "Latin"},
     };
     StartServer(library, 5);
     // After the server's scan: its library still lists the file.
