@@ -22,10 +22,6 @@ std::string SongIndex::FileNameKey(std::string_view record) {
     return kv::ExtractFileName(path);
 }
 
-std::string SongIndex::OwnNameKey(const kv::Song& song) {
-    return kv::ExtractFileName(song.file.text());
-}
-
 namespace {
 
 std::string NumberOf(const kv::Song& song) {
@@ -34,6 +30,10 @@ std::string NumberOf(const kv::Song& song) {
 
 std::string FileNameOf(const kv::Song& song) {
     return SongIndex::FileNameKey(song.record);
+}
+
+std::string OwnNameOf(const kv::Song& song) {
+    return std::string(kv::OwnFileName(song));
 }
 
 }  // namespace
@@ -86,14 +86,14 @@ int SongIndex::FindByFileName(const Library& library, std::string_view fileName)
 }
 
 int SongIndex::FindByOwnName(const Library& library, std::string_view ownName) {
-    return Find(library, byOwnName_, &OwnNameKey, ownName);
+    return Find(library, byOwnName_, &OwnNameOf, ownName);
 }
 
 void SongIndex::IndexOwnNames(const Library& library) {
     byOwnName_.clear();
     byOwnName_.reserve(library.size());
     for (size_t i = 0; i < library.size(); ++i)
-        byOwnName_.try_emplace(OwnNameKey(library[i]), static_cast<int>(i));
+        byOwnName_.try_emplace(OwnNameOf(library[i]), static_cast<int>(i));
     ownNamesIndexed_ = true;
 }
 

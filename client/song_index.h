@@ -37,7 +37,6 @@ class SongIndex {
     // The keys a record is found by.
     static std::string NumberKey(std::string_view record);
     static std::string FileNameKey(std::string_view record);
-    static std::string OwnNameKey(const kv::Song& song);
 
   private:
     using Keys = std::unordered_map<std::string, int>;
